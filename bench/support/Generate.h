@@ -1,0 +1,16 @@
+#pragma once
+// A large database for the benchmarks: a site record, `lubricators` registered lubricators with
+// their link-status rows, and `history` history rows spread over them.
+#include <QString>
+
+struct LargeDatabase {
+    int lubricators = 9999;
+    int history = 1000000;
+};
+
+// Writes the database to `path` (replacing it), starting from the plain template.
+// Returns false with a message on stderr when it cannot.
+bool Generate_Large_Database(const QString& path, const LargeDatabase& size = {});
+
+// The benchmarks' shared database file (generated on first use) under the build folder.
+QString Shared_Large_Database();

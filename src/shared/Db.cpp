@@ -1,0 +1,177 @@
+#include "shared/Db.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUrl>
+
+Connection gConn;
+
+DbError::DbError(const QString& message, const QString& sql)
+    : std::runtime_error((message + " [" + sql + "]").toStdString()), m_message(message), m_sql(sql) {}
+
+const QStringList& requiredTables() {
+    static const QStringList tables = {"system_para", "cause_of_issues", "maintain_properly",
+                                       "user_ref",    "kv_ref",          "connect_status",
+                                       "kv_history",  "kv_history_pda",  "kv_tmp",
+                                       "patrol_time"};
+    return tables;
+}
+
+namespace {
+QSqlDatabase db() { return QSqlDatabase::database(gConn.connectionName(), false); }
+
+void bindAll(QSqlQuery& q, const QVariantList& binds) {
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+}
+}  // namespace
+
+bool Connection::open(const QString& path, QString* why) {
+    if (isOpen()) return true;
+    auto fail = [&](const QString& reason) {
+        close();
+        if (why) *why = reason;
+        return false;
+    };
+    if (!QFileInfo(path).isFile()) return fail("no such file");
+    const QString reason = [&]() -> QString {
+        QSqlDatabase d = QSqlDatabase::contains(connectionName())
+                             ? QSqlDatabase::database(connectionName(), false)
+                             : QSqlDatabase::addDatabase("QSQLITE", connectionName());
+        // mode=rw: an existing file only; SQLite would otherwise create an empty one.
+        d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                          "?mode=rw");
+        d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
+        if (!d.open()) return d.lastError().text();
+        // A foreign file opens; its first read fails. A database of another program lacks our tables.
+        QSqlQuery q(d);
+        if (!q.exec("select name from sqlite_master where type='table'")) return q.lastError().text();
+        QStringList names;
+        while (q.next()) names << q.value(0).toString().toLower();
+        for (const QString& t : requiredTables())
+            if (!names.contains(t)) return "table " + t + " is missing";
+        return {};
+    }();
+    if (!reason.isEmpty()) return fail(reason);
+    m_path = path;
+    m_depth = 0;
+    return true;
+}
+
+void Connection::close() {
+    if (QSqlDatabase::contains(connectionName())) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName());
+    }
+    m_path.clear();
+    m_depth = 0;
+}
+
+bool Connection::isOpen() const {
+    return QSqlDatabase::contains(connectionName()) && db().isOpen();
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
+    if (!isOpen()) throw DbError("the database is not open", sql);
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    bindAll(q, binds);
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    if (!q.next()) return {};
+    return q.value(0);
+}
+
+std::optional<QSqlRecord> Connection::firstRow(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    if (!q.next()) return std::nullopt;
+    return q.record();
+}
+
+bool Connection::hasRow(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    return q.next();
+}
+
+Statement::Statement(const QString& sql) : m_sql(sql), m_query(db()) {
+    if (!gConn.isOpen()) throw DbError("the database is not open", sql);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql);
+}
+
+QSqlQuery& Statement::run(const QVariantList& binds) {
+    m_query.finish();
+    bindAll(m_query, binds);
+    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+    return m_query;
+}
+
+Transaction::Transaction() : m_level(gConn.m_depth) {
+    if (m_level == 0)
+        gConn.exec("BEGIN IMMEDIATE");
+    else
+        gConn.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+    ++gConn.m_depth;
+}
+
+Transaction::~Transaction() {
+    if (m_done) return;
+    // Leaving without commit: undo this scope. Never throws.
+    --gConn.m_depth;
+    if (!gConn.isOpen()) return;
+    QSqlQuery q(db());
+    if (m_level == 0) {
+        q.exec("ROLLBACK");
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_level));
+        q.exec(QStringLiteral("RELEASE sp%1").arg(m_level));
+    }
+}
+
+void Transaction::commit() {
+    if (m_done) return;
+    if (m_level == 0)
+        gConn.exec("COMMIT");
+    else
+        gConn.exec(QStringLiteral("RELEASE sp%1").arg(m_level));
+    m_done = true;
+    --gConn.m_depth;
+}
+
+QString Text(const QSqlRecord& r, const QString& column) {
+    const QVariant v = r.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+QString Text(const QSqlQuery& q, const QString& column) { return Text(q.record(), column); }
+
+qint64 Int(const QSqlRecord& r, const QString& column) {
+    const QVariant v = r.value(column);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+qint64 Int(const QSqlQuery& q, const QString& column) { return Int(q.record(), column); }
+
+double Num(const QSqlRecord& r, const QString& column) {
+    const QVariant v = r.value(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+double Num(const QSqlQuery& q, const QString& column) { return Num(q.record(), column); }
+
+bool Bool(const QSqlRecord& r, const QString& column) {
+    const QVariant v = r.value(column);
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare("true", Qt::CaseInsensitive) == 0) return true;
+        if (s.compare("false", Qt::CaseInsensitive) == 0 || s.isEmpty()) return false;
+    }
+    return v.toDouble() != 0.0;
+}
+bool Bool(const QSqlQuery& q, const QString& column) { return Bool(q.record(), column); }

@@ -1,0 +1,91 @@
+#pragma once
+// The program's one database connection, gConn, over the SQLite file system_data.mdb.
+//
+// Every statement binds its values ("?" placeholders). A failed statement throws DbError, which
+// the handler that started the work reports. Multi-row writes run inside a Transaction.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& sql);
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+// The ten tables every database file of the program holds.
+const QStringList& requiredTables();
+
+class Connection {
+public:
+    // Opens an existing database file; never creates one. Fails (and stays closed) when the file is
+    // missing, is not an SQLite database, or lacks one of the program's tables. `why` tells the reason.
+    bool open(const QString& path, QString* why = nullptr);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    // Prepares, binds and runs a statement; throws DbError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // The first row, if any.
+    std::optional<QSqlRecord> firstRow(const QString& sql, const QVariantList& binds = {});
+    bool hasRow(const QString& sql, const QVariantList& binds = {});
+
+    QString connectionName() const { return QStringLiteral("gConn"); }
+
+private:
+    friend class Transaction;
+    friend class Statement;
+    QString m_path;
+    int m_depth = 0;  // open transaction scopes
+};
+
+extern Connection gConn;
+
+// A statement prepared once and run many times (loops over many rows).
+class Statement {
+public:
+    explicit Statement(const QString& sql);
+    QSqlQuery& run(const QVariantList& binds = {});
+    QSqlQuery& query() { return m_query; }
+
+private:
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
+// All-or-nothing scope: commits on commit(), rolls back when left without it (also by exception).
+// A scope opened inside another becomes a savepoint of the outer one.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    int m_level;
+    bool m_done = false;
+};
+
+// Column readers: NULL text reads as "", NULL numbers as 0.
+QString Text(const QSqlRecord& r, const QString& column);
+QString Text(const QSqlQuery& q, const QString& column);
+qint64 Int(const QSqlRecord& r, const QString& column);
+qint64 Int(const QSqlQuery& q, const QString& column);
+double Num(const QSqlRecord& r, const QString& column);
+double Num(const QSqlQuery& q, const QString& column);
+bool Bool(const QSqlRecord& r, const QString& column);
+bool Bool(const QSqlQuery& q, const QString& column);

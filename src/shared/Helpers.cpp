@@ -1,0 +1,250 @@
+#include "shared/Helpers.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "shared/Db.h"
+#include "shared/Globals.h"
+#include "shared/Texts.h"
+
+// ---- dates ----------------------------------------------------------------------------------
+
+namespace {
+
+// Year/month/day of a text like 2010/8/8 (separators "/", "-" or "."). Two-digit years follow the
+// usual window (00-29 -> 2000s, 30-99 -> 1900s).
+QDate readYmd(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,2})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return {};
+    int y = m.captured(1).toInt();
+    if (m.captured(1).size() <= 2) y += y < 30 ? 2000 : 1900;
+    const QDate d(y, m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d : QDate();
+}
+
+}  // namespace
+
+QString Date_Text(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
+
+QString Date_Time_Text(const QDateTime& t) {
+    return t.isValid() ? t.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString();
+}
+
+QString Normalize_Date(const QString& text) {
+    if (!text.contains('/')) {
+        QString s = text;
+        s.replace('.', '/').replace('-', '/');
+        return s;
+    }
+    const QString head = text.left(10);
+    const QDate d = readYmd(head);
+    const QString date = d.isValid() ? Date_Text(d) : head;
+    return date + text.mid(10);
+}
+
+QDate Parse_Date(const QString& text) {
+    const QString t = text.trimmed();
+    const int space = t.indexOf(' ');
+    return readYmd(space < 0 ? t : t.left(space));
+}
+
+QDateTime Parse_Date_Time(const QString& text) {
+    const QString t = text.trimmed();
+    const int space = t.indexOf(' ');
+    const QDate d = readYmd(space < 0 ? t : t.left(space));
+    if (!d.isValid()) return {};
+    if (space < 0) return QDateTime(d, QTime(0, 0));
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const auto m = re.match(t.mid(space + 1).trimmed());
+    if (!m.hasMatch()) return {};
+    const QTime tm(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!tm.isValid()) return {};
+    return QDateTime(d, tm);
+}
+
+// ---- numbers ----------------------------------------------------------------------------------
+
+double Val_Number(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    auto isBlank = [&](int k) {
+        const QChar c = text[k];
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(i)) ++i;
+    };
+    skipBlanks();
+    if (i + 1 < n && text[i] == '&') {
+        const QChar k = text[i + 1].toUpper();
+        const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
+        if (base) {
+            i += 2;
+            quint64 v = 0;
+            int digits = 0;
+            while (i < n) {
+                if (isBlank(i)) {
+                    ++i;
+                    continue;
+                }
+                const int d = QString(text[i]).toInt(nullptr, base);
+                const bool isDigit = text[i].isDigit() || (base == 16 && QString("abcdefABCDEF").contains(text[i]));
+                if (!isDigit || (base == 8 && text[i] > '7')) break;
+                v = v * base + quint64(d);
+                ++digits;
+                ++i;
+            }
+            // Values that fit 16 bits are 16-bit numbers, others 32-bit ones (&HFFFF is -1).
+            if (v <= 0xFFFF) return double(qint16(quint16(v)));
+            return double(qint32(quint32(v)));
+        }
+    }
+    QString num;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') num += '-';
+        ++i;
+    }
+    bool point = false;
+    bool anyDigit = false;
+    while (i < n) {
+        if (isBlank(i)) {
+            ++i;
+            continue;
+        }
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            num += c;
+            anyDigit = true;
+        } else if (c == '.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (!anyDigit) return 0.0;
+    // Optional exponent: E or D, optional sign, digits.
+    if (i < n && (text[i].toUpper() == 'E' || text[i].toUpper() == 'D')) {
+        int j = i + 1;
+        QString exp;
+        while (j < n && isBlank(j)) ++j;
+        if (j < n && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+        QString digits;
+        while (j < n) {
+            if (isBlank(j)) {
+                ++j;
+                continue;
+            }
+            if (!(text[j].isDigit() && text[j].unicode() < 128)) break;
+            digits += text[j++];
+        }
+        if (!digits.isEmpty()) num += 'e' + exp + digits;
+    }
+    return std::strtod(num.toLatin1().constData(), nullptr);
+}
+
+float Val_Dot(const QString& text) {
+    QString s = text;
+    s.replace(',', '.');
+    return float(Val_Number(s));
+}
+
+QString Comma_To_Dot(const QString& text) {
+    QString s = text;
+    s.replace(',', '.');
+    return s;
+}
+
+qint64 Round_Even(double x) { return qint64(std::nearbyint(x)); }
+
+namespace {
+
+QString numberText(double v, int digits) {
+    if (v == 0.0 || !std::isfinite(v)) return v == 0.0 ? QStringLiteral("0") : QString::number(v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+    // buf: [-]d.ddddde[+-]XX
+    QString s = QString::fromLatin1(buf);
+    const int e = s.indexOf('e');
+    const int exponent = s.mid(e + 1).toInt();
+    QString mantissa = s.left(e);
+    const bool neg = mantissa.startsWith('-');
+    if (neg) mantissa.remove(0, 1);
+    QString digitsOnly = mantissa;
+    digitsOnly.remove('.');
+    while (digitsOnly.size() > 1 && digitsOnly.endsWith('0')) digitsOnly.chop(1);
+    QString out;
+    if (exponent >= digits || exponent < -digits) {
+        out = digitsOnly.left(1);
+        if (digitsOnly.size() > 1) out += '.' + digitsOnly.mid(1);
+        out += QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent), 2, 10, QChar('0'));
+    } else if (exponent >= 0) {
+        if (digitsOnly.size() <= exponent + 1)
+            out = digitsOnly + QString(exponent + 1 - digitsOnly.size(), '0');
+        else
+            out = digitsOnly.left(exponent + 1) + '.' + digitsOnly.mid(exponent + 1);
+    } else {
+        out = QStringLiteral("0.") + QString(-exponent - 1, '0') + digitsOnly;
+    }
+    return neg ? '-' + out : out;
+}
+
+}  // namespace
+
+QString Str_Single(float v) { return numberText(double(v), 7); }
+QString Str_Double(double v) { return numberText(v, 15); }
+
+// ---- process log ------------------------------------------------------------------------------
+
+namespace {
+QString valueText(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Float: return Str_Single(v.toFloat());
+        case QMetaType::Double: return Str_Double(v.toDouble());
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default: return v.toString();
+    }
+}
+}  // namespace
+
+bool Write_Log(const QString& text1, const QVariant& value, const QString& text2) {
+    QFile f(gLog_Path);
+    if (gLog_Path.isEmpty() || !f.open(QIODevice::Append)) {
+        qWarning("The process log %s cannot be written", qPrintable(gLog_Path));
+        return false;
+    }
+    const QString line = text1 + " -> " + valueText(value) + " : " + text2 + ' ' +
+                         Date_Time_Text(Platform::now()) + "\r\n";
+    const QByteArray bytes = line.toUtf8();
+    return f.write(bytes) == bytes.size();
+}
+
+// ---- registry --------------------------------------------------------------------------------
+
+QString Read_Registry_String(const QString& keyPath, const QString& valueName) {
+    const Platform::RegistryValue v = Platform::readRegistry(keyPath, valueName);
+    switch (v.kind) {
+        case Platform::RegistryValue::String: return v.text;
+        case Platform::RegistryValue::DWord: return QString::number(v.number);
+        default: return {};
+    }
+}
+
+// ---- service-centre line -----------------------------------------------------------------------
+
+void Build_Contact_Line() {
+    gContact_Line.clear();
+    const auto row = gConn.firstRow("select * from user_ref");
+    if (!row) return;
+    const QString gap(5, ' ');
+    gContact_Line = Get_Res_Text(57) + ": " + Text(*row, "c_supplier") + gap + Get_Res_Text(154) + ": " +
+                    Text(*row, "c_tel") + gap + Get_Res_Text(155) + ": " + Text(*row, "c_fax") + gap +
+                    Get_Res_Text(156) + ": " + Text(*row, "c_email");
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Small helpers every subsystem uses: dates as stored texts, numbers read and written the way the
+// stored data expects them, the process log, the registry reader and the service-centre line.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// ---- dates ----------------------------------------------------------------------------------
+// Turns a date text with ".", "-" or "/" separators into the stored yyyy/mm/dd form, keeping a
+// time part:
+//  - without "/": every "." and "-" becomes "/", nothing else changes;
+//  - with "/" and at most 10 characters: read as year/month/day and written yyyy/mm/dd
+//    (unchanged when it is not such a date);
+//  - longer: its first 10 characters as above, the rest appended unchanged.
+QString Normalize_Date(const QString& text);
+
+// "yyyy/mm/dd" and "yyyy/mm/dd hh:mm:ss".
+QString Date_Text(const QDate& d);
+QString Date_Time_Text(const QDateTime& t);
+// Reads a stored date or date-time text ("yyyy/m/d", with "-" or "." too, optional time part).
+// An invalid QDate / QDateTime when it does not read as one.
+QDate Parse_Date(const QString& text);
+QDateTime Parse_Date_Time(const QString& text);
+
+// ---- numbers ----------------------------------------------------------------------------------
+// Reads the number at the start of a text after every "," became "." (whatever the locale):
+// leading blanks, tabs and line feeds skipped, blanks inside the number skipped, optional sign,
+// digits with one "." and an optional exponent; "&H" and "&O" read hexadecimal or octal whole
+// numbers. 0 when the text does not begin with a number. Single precision.
+float Val_Dot(const QString& text);
+// The same reading without the comma replacement, in double precision.
+double Val_Number(const QString& text);
+
+// Every "," becomes ".".
+QString Comma_To_Dot(const QString& text);
+
+// Nearest whole number, halves to the even neighbour (the rounding of the stored data's
+// conversions).
+qint64 Round_Even(double x);
+
+// The text form of a number as the stored data and the screens show it: up to 7 significant
+// digits for single precision, 15 for double precision, no trailing zeros, "." as decimal point,
+// a leading "0" before the point, exponent form only for very large or small values.
+QString Str_Single(float v);
+QString Str_Double(double v);
+
+// ---- process log ------------------------------------------------------------------------------
+// Appends "text1 -> value : text2 yyyy/mm/dd hh:mm:ss" and CR LF to the process log (gLog_Path).
+// Returns false when the log cannot be written.
+bool Write_Log(const QString& text1, const QVariant& value, const QString& text2);
+
+// ---- registry --------------------------------------------------------------------------------
+// A string value as it is, a 32-bit number as its decimal text; "" for anything else or when the
+// key or value does not exist.
+QString Read_Registry_String(const QString& keyPath, const QString& valueName);
+
+// ---- service-centre line -----------------------------------------------------------------------
+// Sets gContact_Line from the site record; "" when there is none.
+void Build_Contact_Line();

@@ -1,0 +1,98 @@
+#include "shared/MemTable.h"
+
+#include "shared/Globals.h"
+#include "shared/Helpers.h"
+
+MemTable gRS_Registration_List;
+MemTable gBoard_Print_Table;
+MemTable gRecord_View;
+MemTable gRS_Individual_Record;
+
+int MemTable::columnIndex(const QString& name) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void MemTable::append(const QVariantList& values) {
+    QVariantList row;
+    row.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        const QVariant v = i < values.size() ? values[i] : QVariant();
+        switch (c.type) {
+            case Text: {
+                QString s = v.isNull() ? QString() : v.toString();
+                if (c.maxLength > 0 && s.size() > c.maxLength) s.truncate(c.maxLength);
+                row.append(s);
+                break;
+            }
+            case Int32:
+                row.append(v.isNull() ? QVariant() : QVariant(qint32(Round_Even(v.toDouble()))));
+                break;
+            case Float64: row.append(v.isNull() ? QVariant() : QVariant(v.toDouble())); break;
+        }
+    }
+    m_rows.append(row);
+}
+
+void Make_RS_Registration_List() {
+    gRS_Registration_List = MemTable({{"no_", MemTable::Text, 5},
+                                      {"install_date", MemTable::Text, 10},
+                                      {"serial_no", MemTable::Text, 15},
+                                      {"rfid_code", MemTable::Text, 15},
+                                      {"install_region", MemTable::Text, 100},
+                                      {"application", MemTable::Text, 100},
+                                      {"equipment_no", MemTable::Text, 40},
+                                      {"grease_no", MemTable::Text, 20},
+                                      {"active_setting", MemTable::Text, 5},
+                                      {"volume", MemTable::Text, 15},
+                                      {"interval", MemTable::Int32, 0},
+                                      {"operator", MemTable::Text, 40}});
+    gRS_Registration_List_Made = true;
+}
+
+void Make_Board_Print_Table() {
+    gBoard_Print_Table = MemTable({{"no_", MemTable::Int32, 0},
+                                   {"serial_no", MemTable::Text, 15},
+                                   {"install_region", MemTable::Text, 100},
+                                   {"application", MemTable::Text, 100},
+                                   {"equipment_no", MemTable::Text, 40},
+                                   {"etr", MemTable::Text, 20},
+                                   {"balance", MemTable::Int32, 0},
+                                   {"low_level", MemTable::Text, 10},
+                                   {"warned_date", MemTable::Text, 19}});
+    gBoard_Print_Table_Made = true;
+}
+
+void Make_Record_View() {
+    gRecord_View = MemTable({{"no_", MemTable::Int32, 0},
+                             {"auto_serial", MemTable::Float64, 0},
+                             {"serial_no", MemTable::Text, 15},
+                             {"rfid_code", MemTable::Text, 15},
+                             {"install_region", MemTable::Text, 100},
+                             {"application", MemTable::Text, 100},
+                             {"equipment_no", MemTable::Text, 40},
+                             {"index_of_cause", MemTable::Int32, 0},
+                             {"cause", MemTable::Text, 100},
+                             {"index_of_maintain", MemTable::Int32, 0},
+                             {"maintain_properly", MemTable::Text, 363},
+                             {"description", MemTable::Text, 240},
+                             {"maintenance_date", MemTable::Text, 19},
+                             {"maintenance", MemTable::Text, 40},
+                             {"active_setting", MemTable::Text, 5},
+                             {"balance", MemTable::Int32, 0},
+                             {"approval_by", MemTable::Text, 40}});
+    gRecord_View_Made = true;
+}
+
+void Make_RS_Individual_Record() {
+    gRS_Individual_Record = MemTable({{"no_", MemTable::Int32, 0},
+                                      {"maintenance_date", MemTable::Text, 19},
+                                      {"cause", MemTable::Text, 50},
+                                      {"maintain_properly", MemTable::Text, 120},
+                                      {"description", MemTable::Text, 1000},
+                                      {"maintenance", MemTable::Text, 40},
+                                      {"rfid_code", MemTable::Text, 15}});
+    gRS_Individual_Record_Made = true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The four tables of numbered texts (English, Traditional Chinese, Simplified Chinese, Spanish),
+// read from the program's resources.
+#include <QString>
+
+constexpr int kTextCount = 336;
+constexpr int kLanguageCount = 4;
+
+// Text n of language `lang`; "" for a number the table does not hold.
+QString Res_Text(int n, int lang);
+
+// Text n of the current language (gLanguage).
+QString Get_Res_Text(int n);
+
+// The file name of each table under ":/texts/" (eng, tw, cn, sp).
+QString Text_Table_Name(int lang);

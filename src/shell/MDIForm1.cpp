@@ -1,0 +1,402 @@
+#include "shell/MDIForm1.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSqlQuery>
+#include <QToolBar>
+
+#include "monitoring/fmComm.h"
+#include "platform/Dialogs.h"
+#include "platform/System.h"
+#include "shared/Db.h"
+#include "shared/Globals.h"
+#include "shared/Helpers.h"
+#include "shared/Look.h"
+#include "shared/MemTable.h"
+#include "shared/Texts.h"
+#include "shell/ScreenFactories.h"
+#include "shell/Screens.h"
+#include "shell/Startup.h"
+#include "shell/StartupData.h"
+
+namespace {
+MDIForm1* gMain = nullptr;
+
+constexpr int kCauseIds[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 228, 47, 115, 117, 125, 143};
+constexpr int kMaintainIds[18] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 144, 204, 215, 232, 227, 216, 280, 327};
+
+// Tops a code list up to `count` rows with its placeholders and built-ins. A code already present
+// is not inserted again.
+void topUpCodeList(const QString& table, const QString& textColumn, const int* ids, int count) {
+    const qint64 n = gConn.scalar("select count(*) from " + table).toLongLong();
+    if (n >= count) return;
+    Statement present("select 1 from " + table + " where serial_=? limit 1");
+    Statement insert("insert into " + table + "(serial_,inx," + textColumn + ") values(?,?,'')");
+    for (qint64 i = n; i < count; ++i) {
+        if (present.run({i + 1}).next()) continue;
+        insert.run({i + 1, ids[i]});
+    }
+}
+}  // namespace
+
+MDIForm1* MDIForm1::instance() { return gMain; }
+
+MDIForm1::MDIForm1() {
+    gMain = this;
+    setObjectName("MDIForm1");
+    m_area = new QMdiArea(this);
+    m_area->setObjectName("MDIClient");
+    m_area->setViewMode(QMdiArea::SubWindowView);
+    setCentralWidget(m_area);
+    Screens::setHost(m_area);
+    Register_Screens();
+    buildMenus();
+    resize(1024, 768);
+}
+
+MDIForm1::~MDIForm1() {
+    Screens::unloadAll();
+    Screens::setHost(nullptr);
+    if (gMain == this) gMain = nullptr;
+}
+
+void MDIForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto item = [this](QMenu* menu, const char* name) {
+        QAction* a = menu->addAction(QString::fromLatin1(name));
+        a->setObjectName(name);
+        return a;
+    };
+    auto top = [bar](const char* name) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(name));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + "_Menu");
+        return m;
+    };
+
+    mHome = top("mHome");
+    mHome_Page = item(mHome, "mHome_Page");
+    mOperating_System = item(mHome, "mOperating_System");
+    mUserManual = item(mHome, "mUserManual");
+    mPresentation = item(mHome, "mPresentation");
+    mDisplay_Manual = item(mHome, "mDisplay_Manual");
+    mCatalogue = item(mHome, "mCatalogue");
+    mService_Guide = item(mHome, "mService_Guide");
+    mAccessories = item(mHome, "mAccessories");
+    mTroubleshooting = item(mHome, "mTroubleshooting");
+    mFAQ = item(mHome, "mFAQ");
+    mDash = mHome->addSeparator();
+    mDash->setObjectName("mDash");
+    mExit = item(mHome, "mExit");
+
+    mSystem = top("mSystem");
+    mSystem_Para = item(mSystem, "mSystem_Para");
+    mUser_Set_Up = item(mSystem, "mUser_Set_Up");
+    mBackup = item(mSystem, "mBackup");
+    mRestore = item(mSystem, "mRestore");
+    mStart = item(mSystem, "mStart");
+    mStop = item(mSystem, "mStop");
+    mStart->setVisible(false);
+    mStop->setVisible(false);
+    mPDA = item(mSystem, "mPDA");
+
+    mInstallation = top("mInstallation");
+    mRegistration = item(mInstallation, "mRegistration");
+    mCalculation = item(mInstallation, "mCalculation");
+
+    // A top-level item without a drop-down.
+    mPre_Warning = bar->addAction("mPre_Warning");
+    mPre_Warning->setObjectName("mPre_Warning");
+
+    mProgress_Report = top("mProgress_Report");
+    mGeneral_Record = item(mProgress_Report, "mGeneral_Record");
+    mIndividual_Record = item(mProgress_Report, "mIndividual_Record");
+
+    mLanguage = top("mLanguage");
+    mEng = item(mLanguage, "mEng");
+    mTC = item(mLanguage, "mTC");
+    mSC = item(mLanguage, "mSC");
+    mSpanish = item(mLanguage, "mSpanish");
+
+    mHelp = top("mHelp");
+    mPCUpdate = item(mHelp, "mPCUpdate");
+    mPDAUpdate = item(mHelp, "mPDAUpdate");
+    mDash2 = mHelp->addSeparator();
+    mDash2->setObjectName("mDash2");
+    mAbout = item(mHelp, "mAbout");
+    mContact = item(mHelp, "mContact");
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName("Toolbar1");
+    addToolBar(Toolbar1);
+    Toolbar1->setVisible(false);
+
+    connect(mStart, &QAction::triggered, this, &MDIForm1::mStart_Click);
+    connect(mStop, &QAction::triggered, this, &MDIForm1::mStop_Click);
+}
+
+void MDIForm1::Set_Menu_Captions() {
+    const QList<QPair<QAction*, int>> captions = {
+        {mHome->menuAction(), 2},
+        {mHome_Page, 146},
+        {mOperating_System, 243},
+        {mUserManual, 254},
+        {mPresentation, 3},
+        {mDisplay_Manual, 5},
+        {mCatalogue, 6},
+        {mService_Guide, 16},
+        {mAccessories, 135},
+        {mTroubleshooting, 136},
+        {mFAQ, 137},
+        {mExit, 1},
+        {mSystem->menuAction(), 147},
+        {mSystem_Para, 56},
+        {mUser_Set_Up, 139},
+        {mBackup, 140},
+        {mRestore, 141},
+        {mPDA, 283},
+        {mInstallation->menuAction(), 148},
+        {mRegistration, 142},
+        {mCalculation, 25},
+        {mPre_Warning, 4},
+        {mProgress_Report->menuAction(), 145},
+        {mGeneral_Record, 253},
+        {mIndividual_Record, 224},
+        {mLanguage->menuAction(), 7},
+        {mEng, 8},
+        {mTC, 9},
+        {mSC, 10},
+        {mSpanish, 334},
+        {mHelp->menuAction(), 15},
+        {mPCUpdate, 322},
+        {mPDAUpdate, 323},
+        {mAbout, 51},
+        {mContact, 218},
+    };
+    for (const auto& [action, n] : captions) action->setText(Get_Res_Text(n));
+    const bool notSpanish = gLanguage != 3;
+    mAccessories->setEnabled(notSpanish);
+    mTroubleshooting->setEnabled(notSpanish);
+    mFAQ->setEnabled(notSpanish);
+}
+
+bool MDIForm1::MDIForm_Load() {
+    const QString folder = Platform::programFolder();
+
+    // 1. The database file, from the template of the system's language when it is missing.
+    if (!Create_Database_From_Template(folder, Platform::systemDefaultLangId()))
+        qWarning("The database could not be created from its template in %s", qPrintable(folder));
+
+    // 2. Colours.
+    Init_Colours();
+    m_area->setBackground(gColor_Form_Back);
+
+    // 3. Language tags.
+    gLanguage_Tags[0] = "eng";
+    gLanguage_Tags[1] = "tw";
+    gLanguage_Tags[2] = "cn";
+    gLanguage_Tags[3] = "sp";
+    gLanguage_Tags[4] = "kr";
+
+    // 4. Caption: the stored language is not read yet, so it is always the English one.
+    setWindowTitle(Get_Res_Text(95) + " v1.0");
+
+    // 5. The System Parameters item is never shown.
+    mSystem_Para->setVisible(false);
+
+    // 6. One running copy only.
+    if (!Platform::claimInstance()) {
+        Platform::MsgBox(windowTitle() + Get_Res_Text(86), Platform::Buttons::OK, Platform::Icon::Exclamation,
+                         Get_Res_Text(122));
+        Platform::endProgram(1);
+        return false;
+    }
+
+    // 7. Process log.
+    gLog_Path = folder + "/Process_Log.txt";
+    if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
+
+    // 8. Flags.
+    gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
+    gDoc_From_Menu = gNo_User_Record = gNo_Lubricator = false;
+
+    // 9. Initial settings.
+    if (!Form_Load_Initial_Setting()) return false;
+
+    // 10.
+    gSetup_Flow = false;
+
+    // 11. First screen.
+    if (gNo_User_Record) {
+        Screens::bringToFront(ScreenCode::User_Set_Up);
+    } else if (gNo_Lubricator) {
+        Screens::bringToFront(ScreenCode::Registration);
+    } else {
+        Screens::bringToFront(ScreenCode::Home_Page);
+        mStart_Click();
+    }
+
+    // 12. Document paths.
+    const char* docs[8] = {"\\Files\\Presentation_", "\\Files\\Display Manual_", "\\files\\Catalogue_",
+                           "\\Files\\Service Guide_", "\\Files\\Accessories_", "\\Files\\Troubleshooting_",
+                           "\\Files\\FAQ_", "\\Files\\User's Manual_"};
+    for (int i = 0; i < 8; ++i) gDoc_Paths[size_t(i)] = folder + QString::fromLatin1(docs[i]);
+
+    // 13. No minimise, maximise or close box.
+    stripWindowFrame();
+    return true;
+}
+
+void MDIForm1::stripWindowFrame() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e) {
+    // The program is left through Home > Exit only.
+    if (m_closing)
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool MDIForm1::Form_Load_Initial_Setting() {
+    // 1. Connection.
+    if (!gConn.isOpen()) {
+        QString why;
+        if (!gConn.open(Database_Path(), &why)) {
+            qWarning("The database %s cannot be opened: %s", qPrintable(Database_Path()), qPrintable(why));
+            Platform::MsgBox("System_data.mdb not exist!!!", Platform::Buttons::OK, Platform::Icon::None,
+                             Platform::applicationTitle());
+            m_closing = true;
+            close();
+            Platform::endProgram(1);
+            return false;
+        }
+    }
+    try {
+        return runInitialSettings();
+    } catch (const DbError& e) {
+        // The stored data does not fit this program (a damaged or foreign database).
+        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
+                         Get_Res_Text(122));
+        gConn.close();
+        m_closing = true;
+        close();
+        Platform::endProgram(1);
+        return false;
+    }
+}
+
+bool MDIForm1::runInitialSettings() {
+    fmComm* comm = fmComm::instance();
+
+    // 2. Settings.
+    if (const auto row = gConn.firstRow("select * from system_para")) {
+        const qint64 lang = Int(*row, "lang");
+        gLanguage = quint8(lang >= 0 && lang < kLanguageCount ? lang : 0);
+        gTime_Sync_Ticks = qint16(Int(*row, "timesync_dur"));
+        gPan_Id = qint32(Int(*row, "pan_id"));
+    }
+
+    // 3. Menu captions.
+    Set_Menu_Captions();
+
+    // 4. No site record: the first-run path.
+    gNo_User_Record = false;
+    if (!gConn.hasRow("select * from user_ref")) {
+        mSystem_Para->setEnabled(false);
+        mRegistration->setEnabled(false);
+        mPre_Warning->setEnabled(false);
+        mProgress_Report->menuAction()->setEnabled(false);
+        mBackup->setEnabled(true);
+        mRestore->setEnabled(true);
+        Toolbar1->setVisible(false);
+        gNo_User_Record = true;
+        return true;
+    }
+
+    // 5. Menus.
+    mRegistration->setEnabled(true);
+    if (!gConn.hasRow("select * from kv_ref")) gNo_Lubricator = true;
+    mSystem_Para->setEnabled(true);
+    mCalculation->setEnabled(true);
+    mPre_Warning->setEnabled(true);
+    mProgress_Report->menuAction()->setEnabled(true);
+    mBackup->setEnabled(true);
+    mRestore->setEnabled(true);
+
+    // 6. Contact line and auto_id maps.
+    Build_Contact_Line();
+    Set_Start_Variables();
+
+    // 7. Data-format version, one step per run.
+    QString version;
+    if (const auto row = gConn.firstRow("select * from system_para")) {
+        gHeartbeat_Interval = qint16(Int(*row, "hb_interval"));
+        version = Text(*row, "para_2");
+    }
+    if (Upgrade_Data_Format(version)) Load_Low_Level_Flags();
+
+    // 8. Timer intervals.
+    qint64 timerInterval = 0;
+    if (const auto row = gConn.firstRow("select * from system_para")) timerInterval = Int(*row, "timer_interval");
+    comm->Timer1.setInterval(1000 * timerInterval);
+    comm->Timer2.setInterval(1000 * timerInterval);
+
+    // 9. Seconds per heartbeat tick.
+    gTimer_Step = gHeartbeat_Interval <= 60 ? 1 : 60;
+
+    // 10.-12. Code lists and the calculation hand-over.
+    for (int i = 0; i < 16; ++i) gCause_Res_Ids[size_t(i)] = QString::number(kCauseIds[i]);
+    for (int i = 0; i < 18; ++i) gMaintain_Res_Ids[size_t(i)] = QString::number(kMaintainIds[i]);
+    {
+        Transaction t;
+        topUpCodeList("cause_of_issues", "cause", kCauseIds, 16);
+        topUpCodeList("maintain_properly", "properly", kMaintainIds, 18);
+        gConn.exec("delete from kv_tmp");
+        t.commit();
+    }
+
+    // 13.
+    Set_Menu_Captions();
+
+    // 14. The pre-warning board's filter starts afresh.
+    gBoard_Site_Index = 0;
+    gBoard_From.clear();
+    gBoard_To.clear();
+    gBoard_Ascending = false;
+    gBoard_Warning_Only = true;
+    gBoard_First_Open = true;
+
+    // 15.-16.
+    gStart_Time = Normalize_Date(Date_Text(Platform::today()) + " 00:00:00");
+    gCalc_From_Registration = false;
+    gCalc_Pending = false;
+
+    // 17. In-memory report tables, once per run.
+    if (!gRS_Registration_List_Made) Make_RS_Registration_List();
+    if (!gBoard_Print_Table_Made) Make_Board_Print_Table();
+    if (!gRecord_View_Made) Make_Record_View();
+    if (!gRS_Individual_Record_Made) Make_RS_Individual_Record();
+
+    // 18.-19. One level check of all lubricators; the daily check stays off.
+    comm->Check_Low_Level(QString());
+    comm->Timer2.setEnabled(false);
+    return true;
+}
+
+void MDIForm1::mStart_Click() {
+    if (!gConn.isOpen() && !gConn.open(Database_Path())) return;
+    gStart_Time = Normalize_Date(Date_Time_Text(Platform::now()));
+    fmComm* comm = fmComm::instance();
+    comm->Timer2.setEnabled(true);
+    comm->Check_Low_Level(QString());
+}
+
+void MDIForm1::mStop_Click() {
+    fmComm* comm = fmComm::instance();
+    comm->Timer1.setEnabled(false);
+    comm->Timer2.setEnabled(false);
+    comm->Timer3.setEnabled(false);
+}

@@ -1,0 +1,5 @@
+#include "shell/ScreenFactories.h"
+
+#include "shell/Screens.h"
+
+void Register_Screens() {}

@@ -1,0 +1,130 @@
+#include "shell/Screens.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <array>
+
+#include "shared/Globals.h"
+
+namespace {
+
+struct Host {
+    std::array<Screens::Factory, 10> factories;
+    std::array<QPointer<WorkingScreen>, 10> instances;
+    QPointer<QMdiArea> area;
+};
+
+Host& host() {
+    static Host h;
+    return h;
+}
+
+int idx(ScreenCode c) { return int(c); }
+
+}  // namespace
+
+WorkingScreen::WorkingScreen(ScreenCode code, const QString& formName) : m_code(code) {
+    setObjectName(formName);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void WorkingScreen::load() {
+    if (m_loaded) return;
+    m_loaded = true;
+    Screens::openVariable(m_code) = this;
+    Form_Load();
+}
+
+void WorkingScreen::unload() {
+    if (m_unloading) return;
+    m_unloading = true;
+    if (m_loaded) Form_Unload();
+    QPointer<QWidget>& var = Screens::openVariable(m_code);
+    if (var == this) var = nullptr;
+    auto& inst = host().instances[idx(m_code)];
+    if (inst == this) inst = nullptr;
+    QWidget* frame = this;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) frame = sub;
+    frame->hide();
+    frame->deleteLater();
+}
+
+namespace Screens {
+
+void setFactory(ScreenCode code, Factory factory) { host().factories[idx(code)] = std::move(factory); }
+bool hasFactory(ScreenCode code) { return bool(host().factories[idx(code)]); }
+
+void setHost(QMdiArea* area) { host().area = area; }
+
+WorkingScreen* instance(ScreenCode code) {
+    WorkingScreen* s = host().instances[idx(code)];
+    return s && !s->isUnloading() ? s : nullptr;
+}
+
+WorkingScreen* bringToFront(ScreenCode code) {
+    if (code == ScreenCode::None) return nullptr;
+    if (WorkingScreen* s = instance(code)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) {
+            sub->showMaximized();
+            if (host().area) host().area->setActiveSubWindow(sub);
+            sub->raise();
+        } else {
+            s->show();
+            s->raise();
+        }
+        return s;
+    }
+    const Factory& make = host().factories[idx(code)];
+    if (!make) return nullptr;
+    WorkingScreen* s = make();
+    host().instances[idx(code)] = s;
+    if (host().area) {
+        QMdiSubWindow* sub = host().area->addSubWindow(s, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setObjectName(s->objectName() + "_Frame");
+        s->load();
+        if (s->isUnloading()) return nullptr;
+        sub->showMaximized();
+        host().area->setActiveSubWindow(sub);
+    } else {
+        s->load();
+        if (s->isUnloading()) return nullptr;
+        s->show();
+    }
+    return s;
+}
+
+void unload(ScreenCode code) {
+    if (WorkingScreen* s = instance(code)) s->unload();
+}
+
+WorkingScreen* Reload_Form(ScreenCode code) {
+    unload(code);
+    return bringToFront(code);
+}
+
+void unloadAll() {
+    for (int c = 1; c <= 9; ++c) unload(ScreenCode(c));
+}
+
+QPointer<QWidget>& openVariable(ScreenCode code) {
+    static QPointer<QWidget> none;
+    switch (code) {
+        case ScreenCode::Guidebook: return gOperating_System_Open;
+        case ScreenCode::User_Set_Up: return gUser_Set_Up_Open;
+        case ScreenCode::Registration: return gRegistration_Open;
+        case ScreenCode::Calculation: return gCalculation_Open;
+        case ScreenCode::Pre_Warning: return gPre_Warning_Open;
+        case ScreenCode::General_Record: return gGeneral_Record_Open;
+        case ScreenCode::Individual_Record: return gIndividual_Record_Open;
+        case ScreenCode::Home_Page: return gHome_Page_Open;
+        case ScreenCode::Transfer: return gTransfer_Open;
+        case ScreenCode::None: break;
+    }
+    none = nullptr;
+    return none;
+}
+
+bool isOpen(ScreenCode code) { return !openVariable(code).isNull(); }
+
+}  // namespace Screens
