@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -15,6 +16,7 @@ namespace {
 
 struct Scripted {
     bool isText = false;
+    std::function<void(QDialog*)> modal;
     Answer answer = Answer::OK;
     QString text;
     std::function<void(const DialogRecord&)> during;
@@ -108,6 +110,15 @@ bool scripted(const DialogRecord& r, Scripted* out) {
     if (s.queue.isEmpty()) {
         ++s.unexpected;
         qWarning("Unexpected dialog (%s): %s", qPrintable(r.title), qPrintable(r.text));
+        out->isText = r.kind != "msgbox";
+        out->answer = defaultAnswer(r.buttons, r.def);
+        out->text.clear();
+        return true;
+    }
+    if (s.queue.head().modal) {
+        ++s.unexpected;
+        qWarning("Dialog (%s) shown where the script expected a modal window: %s", qPrintable(r.title),
+                 qPrintable(r.text));
         out->isText = r.kind != "msgbox";
         out->answer = defaultAnswer(r.buttons, r.def);
         out->text.clear();
@@ -235,7 +246,35 @@ QString GetSaveFileName(const QString& title, const QString& initialPath, const 
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, initialPath, filter);
 }
 
+int ShowModal(QDialog* dialog) {
+    checkEnvironment();
+    State& s = state();
+    if (!s.active) return dialog->exec();
+    DialogRecord r{"modal", dialog->objectName(), Buttons::OK, Icon::None, DefaultButton::First,
+                   dialog->windowTitle(), {}};
+    s.shown.append(r);
+    logToEnvironment(r);
+    if (s.queue.isEmpty() || !s.queue.head().modal) {
+        ++s.unexpected;
+        qWarning("Unexpected modal dialog %s", qPrintable(dialog->objectName()));
+        dialog->reject();
+        return dialog->result();
+    }
+    const Scripted sc = s.queue.dequeue();
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    sc.modal(dialog);
+    if (dialog->isVisible()) dialog->reject();
+    return dialog->result();
+}
+
 namespace Script {
+
+void onModal(std::function<void(QDialog*)> user) {
+    Scripted sc;
+    sc.modal = std::move(user);
+    state().queue.enqueue(sc);
+}
 
 void begin() {
     State& s = state();

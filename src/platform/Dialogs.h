@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+
 namespace Platform {
 
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -30,8 +32,14 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 QString GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter);
 QString GetSaveFileName(const QString& title, const QString& initialPath, const QString& filter);
 
+// Shows one of the program's own dialogs (account check, date picker, ...) modally and returns its
+// result code (QDialog::Accepted or Rejected). Under a script the next queued modal handler plays
+// the user: it gets the shown dialog, fills it and presses its buttons; when it returns with the
+// dialog still open, the dialog is rejected. Without a handler the dialog counts as unexpected.
+int ShowModal(QDialog* dialog);
+
 struct DialogRecord {
-    QString kind;  // "msgbox", "input", "open", "save"
+    QString kind;  // "msgbox", "input", "open", "save", "modal"
     QString text;  // message or prompt
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
@@ -54,6 +62,9 @@ bool active();
 void answer(Answer a, std::function<void(const DialogRecord&)> during = {});
 // For input boxes and file dialogs: the text or path to return ("" = cancel).
 void answerText(const QString& text, std::function<void(const DialogRecord&)> during = {});
+
+// Queue the user's part for the next ShowModal.
+void onModal(std::function<void(QDialog*)> user);
 
 // Every dialog shown since begin().
 const QList<DialogRecord>& shown();

@@ -1,6 +1,7 @@
 #include "shared/Look.h"
 
 #include <QApplication>
+#include <QTextCharFormat>
 #include <QPalette>
 
 QColor Ole_Color(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -46,4 +47,120 @@ void Init_Colours() {
         gColor_Grid_Fore = windowText;
     gColor_Calendar_Back = gColor_Calendar_Day = buttonFace;
     gColor_Calendar_Grid = gColor_Calendar_Title = darkBlue;
+}
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace {
+
+bool isPicture(const QWidget* w) { return w->property("picture").toBool(); }
+
+// Controls that keep their designed fonts (every element of a control array carries its name).
+bool keepsFont(const QWidget* w) {
+    static const QStringList names = {"ckMoisture1",    "ckMoisture2",    "laCaution1",   "laCaution2",
+                                      "laDescription1", "laDescription2", "CommonDialog1"};
+    QString name = w->objectName();
+    const int bracket = name.indexOf('(');
+    if (bracket > 0) name.truncate(bracket);
+    return names.contains(name);
+}
+
+bool insideCalendar(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p)) return true;
+    return false;
+}
+
+void paint(QWidget* w, const QColor& back, const QColor& fore, QPalette::ColorRole backRole,
+           QPalette::ColorRole foreRole, bool foreToo = true) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, backRole, back);
+        if (foreToo) p.setColor(group, foreRole, fore);
+    }
+    w->setPalette(p);
+}
+
+bool isTextBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isLocked(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->isReadOnly();
+    return false;
+}
+
+}  // namespace
+
+void Set_Form_Fonts(QWidget* form) {
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (isPicture(w) || qobject_cast<QCalendarWidget*>(w) || insideCalendar(w) || keepsFont(w)) continue;
+        QFont f = w->font();
+        f.setFamily("Arial");
+        f.setPointSizeF(8);
+        w->setFont(f);
+    }
+}
+
+void Set_TextBox_Colours(QWidget* w) {
+    if (w->isEnabled()) {
+        paint(w, isLocked(w) ? gColor_TextBox_Disabled_Back : gColor_TextBox_Back, gColor_TextBox_Fore,
+              QPalette::Base, QPalette::Text);
+    } else {
+        paint(w, gColor_TextBox_Disabled_Back, gColor_TextBox_Disabled_Fore, QPalette::Base, QPalette::Text);
+    }
+}
+
+void Set_Form_Colours(QWidget* form) {
+    const QList<QWidget*> all = form->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (isPicture(w) || insideCalendar(w)) continue;
+        if (qobject_cast<QGroupBox*>(w)) {
+            paint(w, gColor_Frame_Back, gColor_Frame_Fore, QPalette::Window, QPalette::WindowText);
+        } else if (qobject_cast<QTableView*>(w)) {
+            paint(w, gColor_Grid_Back, gColor_Grid_Fore, QPalette::Base, QPalette::Text);
+        } else if (qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w)) {
+            if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+            paint(w, gColor_ListView_Back, gColor_ListView_Fore, QPalette::Base, QPalette::Text);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setAutoFillBackground(true);
+            paint(w, gColor_Label_Back, gColor_Label_Fore, QPalette::Window, QPalette::WindowText, w->isEnabled());
+        } else if (isTextBox(w)) {
+            if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+            Set_TextBox_Colours(w);
+        } else if (qobject_cast<QRadioButton*>(w)) {
+            paint(w, gColor_Option_Back, gColor_Option_Fore, QPalette::Window, QPalette::WindowText);
+        } else if (qobject_cast<QComboBox*>(w)) {
+            paint(w, gColor_ComboBox_Back, gColor_ComboBox_Fore, QPalette::Base, QPalette::Text);
+        } else if (qobject_cast<QCheckBox*>(w)) {
+            paint(w, gColor_CheckBox_Back, gColor_CheckBox_Fore, QPalette::Window, QPalette::WindowText);
+        } else if (auto* cal = qobject_cast<QCalendarWidget*>(w)) {
+            paint(cal, gColor_Calendar_Back, gColor_Calendar_Grid, QPalette::Base, QPalette::Text);
+            QTextCharFormat day;
+            day.setBackground(gColor_Calendar_Day);
+            cal->setHeaderTextFormat(day);
+        }
+    }
+}
+
+void Set_Form_Back(QWidget* form, const QColor& colour) {
+    form->setAutoFillBackground(true);
+    QPalette p = form->palette();
+    p.setColor(QPalette::Window, colour);
+    form->setPalette(p);
 }

@@ -31,3 +31,20 @@ extern QColor gColor_Calendar_Title;
 
 // Fills the colour table.
 void Init_Colours();
+
+class QWidget;
+
+// Arial 8 points on every control of a screen, its designed bold and italic kept. Pictures,
+// calendars and the calculator's moisture boxes, caution and description labels keep theirs.
+// A control is a picture when its "picture" property is true.
+void Set_Form_Fonts(QWidget* form);
+
+// The colours of a screen's controls by kind: frames, list views, labels, text boxes (a locked or
+// disabled one grey), option buttons, grids, combo boxes, check boxes, calendars. Buttons and
+// pictures keep theirs. A screen that later locks, enables or disables a text box calls
+// Set_TextBox_Colours for it.
+void Set_Form_Colours(QWidget* form);
+void Set_TextBox_Colours(QWidget* textBox);
+
+// The back colour of a screen (its own window, not its controls).
+void Set_Form_Back(QWidget* form, const QColor& colour);

@@ -4,6 +4,12 @@
 #include <QMdiSubWindow>
 #include <array>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "registration/Register.h"
+#include "shared/Db.h"
 #include "shared/Globals.h"
 
 namespace {
@@ -128,3 +134,55 @@ QPointer<QWidget>& openVariable(ScreenCode code) {
 bool isOpen(ScreenCode code) { return !openVariable(code).isNull(); }
 
 }  // namespace Screens
+
+namespace {
+
+// Saves the pre-warning board's search state; a control that cannot be read counts as not set.
+void saveBoardFilter(QWidget* board) {
+    auto* site = board->findChild<QComboBox*>("cobSite_Search");
+    auto* from = board->findChild<QLineEdit*>("txFrom");
+    auto* to = board->findChild<QLineEdit*>("txTo");
+    auto* desc = board->findChild<QRadioButton*>("opDesc");
+    auto* all = board->findChild<QRadioButton*>("opAll");
+    if (site) gBoard_Site_Index = quint8(qMax(0, site->currentIndex()));
+    if (from) gBoard_From = from->text();
+    if (to) gBoard_To = to->text();
+    gBoard_Ascending = true;
+    if (!desc || desc->isChecked()) gBoard_Ascending = false;
+    gBoard_Warning_Only = true;
+    if (!all || all->isChecked()) gBoard_Warning_Only = false;
+}
+
+}  // namespace
+
+void Close_Other_Child_Forms(quint8 code) {
+    const auto closeOne = [](ScreenCode c) {
+        Screens::unload(c);
+        Screens::openVariable(c) = nullptr;
+    };
+    if (code != 1) closeOne(ScreenCode::Guidebook);
+    if (code != 2) closeOne(ScreenCode::User_Set_Up);
+    if (code != 3 && !(code == 4 && gCalc_From_Registration)) {
+        try {
+            Delete_kv_tmp();
+        } catch (const DbError& e) {
+            qWarning("%s", e.what());
+        }
+        closeOne(ScreenCode::Registration);
+    }
+    if (code != 4) {
+        closeOne(ScreenCode::Calculation);
+        gCalc_Serial_No.clear();
+    }
+    if (code != 5) {
+        if (QWidget* board = gPre_Warning_Open) saveBoardFilter(board);
+        closeOne(ScreenCode::Pre_Warning);
+    }
+    if (code != 6) {
+        closeOne(ScreenCode::General_Record);
+        gSearch_Serial.clear();
+    }
+    if (code != 7) closeOne(ScreenCode::Individual_Record);
+    if (code != 8) closeOne(ScreenCode::Home_Page);
+    if (code != 9) closeOne(ScreenCode::Transfer);
+}

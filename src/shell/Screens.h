@@ -82,3 +82,9 @@ QPointer<QWidget>& openVariable(ScreenCode code);
 bool isOpen(ScreenCode code);
 
 }  // namespace Screens
+
+// Closes every working screen but the one of `code` (0 closes all nine), in the order of the codes,
+// and clears their open-screen variables. The registration screen is kept for code 3, and for
+// code 4 while the calculator was opened from it; otherwise the waiting calculation is dropped
+// first. An open pre-warning board has its filter saved before it closes. Failures are passed over.
+void Close_Other_Child_Forms(quint8 code);
