@@ -1,11 +1,13 @@
 #include "shared/Helpers.h"
 
 #include <QFile>
+#include <cmath>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "shared/Db.h"
@@ -167,6 +169,12 @@ qint64 Round_Even(double x) { return qint64(std::nearbyint(x)); }
 namespace {
 
 QString numberText(double v, int digits) {
+    // Whole numbers within the digits shown are their digits.
+    if (std::abs(v) < 1e15 && v == std::trunc(v) && std::abs(v) < std::pow(10.0, digits))
+        return QString::number(qint64(v));
+    // In the fixed-point range the shortest form with that many significant digits is the same text.
+    if (std::abs(v) >= 1e-4 && std::abs(v) < 1e15 && std::abs(v) < std::pow(10.0, digits))
+        return QString::number(v, 'g', digits);
     if (v == 0.0 || !std::isfinite(v)) return v == 0.0 ? QStringLiteral("0") : QString::number(v);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
@@ -200,6 +208,16 @@ QString numberText(double v, int digits) {
 
 QString Str_Single(float v) { return numberText(double(v), 7); }
 QString Str_Double(double v) { return numberText(v, 15); }
+
+// ---- waits and failures ---------------------------------------------------------------------
+
+void Wait_Seconds(float seconds) { Platform::Sleep(int(std::ceil(double(seconds) * 1000))); }
+
+void Report_Db_Error(const DbError& e) {
+    qWarning("%s", e.what());
+    Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
+                     Get_Res_Text(122));
+}
 
 // ---- process log ------------------------------------------------------------------------------
 

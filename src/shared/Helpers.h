@@ -45,6 +45,14 @@ qint64 Round_Even(double x);
 QString Str_Single(float v);
 QString Str_Double(double v);
 
+// ---- waits and failures ---------------------------------------------------------------------
+// Returns when more than `seconds` have passed, letting pending events run meanwhile.
+void Wait_Seconds(float seconds);
+
+class DbError;
+// Tells the user that a database statement failed (nothing of the work was kept).
+void Report_Db_Error(const DbError& e);
+
 // ---- process log ------------------------------------------------------------------------------
 // Appends "text1 -> value : text2 yyyy/mm/dd hh:mm:ss" and CR LF to the process log (gLog_Path).
 // Returns false when the log cannot be written.

@@ -14,26 +14,32 @@ int MemTable::columnIndex(const QString& name) const {
     return -1;
 }
 
-void MemTable::append(const QVariantList& values) {
-    QVariantList row;
-    row.reserve(m_columns.size());
+void MemTable::append(QVariantList row) {
+    row.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
-        const QVariant v = i < values.size() ? values[i] : QVariant();
+        QVariant& v = row[i];
+        if (v.isNull()) {
+            if (c.type == Text) v = QString();
+            continue;
+        }
         switch (c.type) {
-            case Text: {
-                QString s = v.isNull() ? QString() : v.toString();
-                if (c.maxLength > 0 && s.size() > c.maxLength) s.truncate(c.maxLength);
-                row.append(s);
+            case Text:
+                if (v.typeId() != QMetaType::QString) v = v.toString();
+                if (c.maxLength > 0) {
+                    const QString s = v.toString();
+                    if (s.size() > c.maxLength) v = s.left(c.maxLength);
+                }
                 break;
-            }
             case Int32:
-                row.append(v.isNull() ? QVariant() : QVariant(qint32(Round_Even(v.toDouble()))));
+                v = qint32(Round_Even(v.toDouble()));
                 break;
-            case Float64: row.append(v.isNull() ? QVariant() : QVariant(v.toDouble())); break;
+            case Float64:
+                v = v.toDouble();
+                break;
         }
     }
-    m_rows.append(row);
+    m_rows.append(std::move(row));
 }
 
 void Make_RS_Registration_List() {

@@ -25,7 +25,7 @@ public:
     void clear() { m_rows.clear(); }
     // Appends a row; values are given by column order. Texts longer than their column are cut,
     // numbers are converted to the column's type (whole numbers rounded half to even).
-    void append(const QVariantList& values);
+    void append(QVariantList values);
     QVariant value(int row, int column) const { return m_rows[row][column]; }
     QVariant value(int row, const QString& column) const { return m_rows[row][columnIndex(column)]; }
 

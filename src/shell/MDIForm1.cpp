@@ -278,8 +278,7 @@ bool MDIForm1::Form_Load_Initial_Setting() {
         return runInitialSettings();
     } catch (const DbError& e) {
         // The stored data does not fit this program (a damaged or foreign database).
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
-                         Get_Res_Text(122));
+        Report_Db_Error(e);
         gConn.close();
         m_closing = true;
         close();

@@ -55,13 +55,15 @@ QHash<QString, Lubricator> loadRegister() {
 }  // namespace
 
 void Set_Start_Variables() {
-    const qint64 n = gConn.scalar("select count(*) from kv_ref").toLongLong();
-    if (n == 0) {
+    if (gConn.scalar("select count(*) from kv_ref").toLongLong() == 0) {
         Screens::bringToFront(ScreenCode::Registration);
         return;
     }
+    Rebuild_Auto_Id_Maps();
+}
+
+void Rebuild_Auto_Id_Maps() {
     gLubricator_Auto_Ids.clear();
-    gLubricator_Auto_Ids.reserve(int(n));
     QSqlQuery q = gConn.exec("select auto_id from kv_ref order by serial_no");
     qint32 p = 0;
     while (q.next()) {

@@ -7,6 +7,9 @@
 // inverse). With an empty register the maps stay and the registration screen comes to the front.
 void Set_Start_Variables();
 
+// Rebuilds both maps from the register as it is (also when it is empty).
+void Rebuild_Auto_Id_Maps();
+
 // gLow_Level_Flag(auto_id) from connect_status.warning_type1; auto_ids without a row keep theirs.
 void Load_Low_Level_Flags();
 

@@ -1,0 +1,783 @@
+#include "registration/fmRegistration.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "platform/Dialogs.h"
+#include "platform/System.h"
+#include "shared/Controls.h"
+#include "shared/Db.h"
+#include "shared/Globals.h"
+#include "shared/Helpers.h"
+#include "shared/Look.h"
+#include "shared/Texts.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartupData.h"
+
+using Platform::Answer;
+using Platform::Buttons;
+using Platform::DefaultButton;
+using Platform::Icon;
+
+// ---- list model -------------------------------------------------------------------------------
+
+QVariant Registration_List_Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return m_rows[index.row()].cells[index.column()];
+}
+
+QVariant Registration_List_Model::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= m_headers.size()) return {};
+    return m_headers[section];
+}
+
+void Registration_List_Model::setRows(QVector<Registration_Row> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void Registration_List_Model::setHeaders(const QStringList& headers) {
+    m_headers = headers;
+    emit headerDataChanged(Qt::Horizontal, 0, 11);
+}
+
+// ---- layout helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTwips = 15;  // twips per pixel at 96 dpi
+
+void place(QWidget* w, int x, int y, int width = 0, int height = 0) {
+    w->move(x / kTwips, y / kTwips);
+    if (width > 0) w->resize(width / kTwips, height / kTwips);
+}
+
+template <typename T>
+T* make(QWidget* parent, const char* name) {
+    T* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, int x, int y, int width, Qt::Alignment align = Qt::AlignRight) {
+    QLabel* l = make<QLabel>(parent, name);
+    place(l, x, y, width, 255);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, int x, int y, int width, int height = 285) {
+    QLineEdit* t = make<QLineEdit>(parent, name);
+    place(t, x, y, width, height);
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, quint32 bgr) {
+    QPushButton* b = make<QPushButton>(parent, name);
+    place(b, x, y, width, 375);
+    const QColor c = Ole_Color(bgr);
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #808080; }"
+                                    "QPushButton:disabled { color: #909090; }")
+                         .arg(c.name()));
+    return b;
+}
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+}
+
+const QColor kGrey = Ole_Color(0xE0E0E0);
+
+}  // namespace
+
+// ---- construction -----------------------------------------------------------------------------
+
+fmRegistration::fmRegistration() : WorkingScreen(ScreenCode::Registration, "fmRegistration") {
+    buildControls();
+}
+
+void fmRegistration::buildControls() {
+    Frame1 = make<QFrame>(this, "Frame1");
+    place(Frame1, 0, 0, 12735, 7575);
+
+    // Search row.
+    Frame4 = make<QFrame>(Frame1, "Frame4");
+    place(Frame4, 120, 0, 12375, 555);
+    laSite_Search = label(Frame4, "laSite_Search", 120, 240, 975);
+    cobSite_Search = make<QComboBox>(Frame4, "cobSite_Search");
+    place(cobSite_Search, 1200, 180, 2295, 315);
+    laFrom = label(Frame4, "laFrom", 3600, 240, 660, Qt::AlignLeft);
+    txFrom = textBox(Frame4, "txFrom", 4320, 210, 1575);
+    laTo = label(Frame4, "laTo", 6000, 240, 540, Qt::AlignLeft);
+    txTo = textBox(Frame4, "txTo", 6600, 210, 1575);
+    txTo->setToolTip("0 ~ 9, A ~ F, a ~ f");
+    opAsc = make<QRadioButton>(Frame4, "opAsc");
+    place(opAsc, 8760, 240, 1500, 255);
+    opDesc = make<QRadioButton>(Frame4, "opDesc");
+    place(opDesc, 10320, 240, 1600, 255);
+    orderGroup = new QButtonGroup(this);
+    orderGroup->addButton(opAsc);
+    orderGroup->addButton(opDesc);
+    opAsc->setChecked(true);
+
+    // The register.
+    lvReg = make<QTreeView>(Frame1, "lvReg");
+    place(lvReg, 120, 600, 12375, 4425);
+    lvRegModel = new Registration_List_Model(this);
+    lvReg->setModel(lvRegModel);
+    lvReg->setRootIsDecorated(false);
+    lvReg->setUniformRowHeights(true);
+    lvReg->setAlternatingRowColors(true);
+    lvReg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvReg->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvReg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvReg->header()->setStretchLastSection(false);
+
+    // Entry panel.
+    Frame2 = make<QGroupBox>(Frame1, "Frame2");
+    place(Frame2, 120, 5040, 10815, 2230);
+    laInstall_Region = label(Frame2, "laInstall_Region", 60, 240, 1170);
+    txInstall_Region = textBox(Frame2, "txInstall_Region", 1275, 210, 1575);
+    laApplication = label(Frame2, "laApplication", 2880, 240, 1020);
+    txApplication = textBox(Frame2, "txApplication", 3960, 210, 1215);
+    laInitial_Setting = label(Frame2, "laInitial_Setting", 5220, 210, 1320);
+    cobInitial_Setting = make<QComboBox>(Frame2, "cobInitial_Setting");
+    place(cobInitial_Setting, 6600, 180, 1215, 300);
+    laRFID = label(Frame2, "laRFID", 7860, 240, 960);
+    txRFID = textBox(Frame2, "txRFID", 8880, 210, 1600);
+    laNode = label(Frame2, "laNode", 10500, 240, 840);
+    txNode = textBox(Frame2, "txNode", 11385, 200, 1215);
+    txNode->setToolTip("0 ~ 65535");
+
+    laInstall_Date = label(Frame2, "laInstall_Date", 60, 570, 1170);
+    txInstall_Date = textBox(Frame2, "txInstall_Date", 1275, 540, 1575);
+    laEquipment_No = label(Frame2, "laEquipment_No", 2880, 570, 1020);
+    txEquipment_No = textBox(Frame2, "txEquipment_No", 3960, 540, 1215);
+    laActive_Setting = label(Frame2, "laActive_Setting", 5220, 540, 1320);
+    cobActive_Setting = make<QComboBox>(Frame2, "cobActive_Setting");
+    place(cobActive_Setting, 6600, 510, 1215, 300);
+    laOperator = label(Frame2, "laOperator", 7860, 570, 960);
+    cobOperator = make<QComboBox>(Frame2, "cobOperator");
+    place(cobOperator, 8880, 540, 1600, 315);
+
+    laSerial_No = label(Frame2, "laSerial_No", 60, 920, 1170);
+    txSerial_No = textBox(Frame2, "txSerial_No", 1275, 890, 1575);
+    laGrease_No = label(Frame2, "laGrease_No", 2880, 920, 1020);
+    txGrease_No = textBox(Frame2, "txGrease_No", 3960, 890, 1215);
+    laAdjust_Date = label(Frame2, "laAdjust_Date", 5220, 920, 1320);
+    txAdjust_Date = textBox(Frame2, "txAdjust_Date", 6600, 890, 1215);
+
+    laFeed_Rate = label(Frame2, "laFeed_Rate", 7860, 950, 960);
+    txG_Day = textBox(Frame2, "txG_Day", 8880, 920, 615);
+    lag_perday = label(Frame2, "lag_perday", 9540, 950, 1200, Qt::AlignLeft);
+    txG_Week = textBox(Frame2, "txG_Week", 8880, 1245, 615);
+    lag_perweek = label(Frame2, "lag_perweek", 9540, 1275, 1200, Qt::AlignLeft);
+    txG_Month = textBox(Frame2, "txG_Month", 8880, 1570, 615);
+    lag_permonth = label(Frame2, "lag_permonth", 9540, 1600, 1200, Qt::AlignLeft);
+
+    laLubricator = label(Frame2, "laLubricator", 60, 1300, 1170);
+    Frame6 = make<QFrame>(Frame2, "Frame6");
+    place(Frame6, 1300, 1200, 2025, 380);
+    op150 = make<QRadioButton>(Frame6, "op150");
+    place(op150, 120, 100, 900, 255);
+    op250 = make<QRadioButton>(Frame6, "op250");
+    place(op250, 1080, 100, 900, 255);
+    opRepeater = make<QRadioButton>(Frame6, "opRepeater");
+    place(opRepeater, 2160, 100, 1000, 255);
+    sizeGroup = new QButtonGroup(this);
+    for (QRadioButton* b : {op150, op250, opRepeater}) sizeGroup->addButton(b);
+    op150->setText("150ml ");
+    op250->setText("250ml");
+
+    laCalculation = label(Frame2, "laCalculation", 60, 1585, 1320, Qt::AlignLeft);
+    QFont bold = laCalculation->font();
+    bold.setBold(true);
+    laCalculation->setFont(bold);
+    opGeneral_Bearing = make<QRadioButton>(Frame2, "opGeneral_Bearing");
+    place(opGeneral_Bearing, 1440, 1585, 1740, 255);
+    opElectric_Motor = make<QRadioButton>(Frame2, "opElectric_Motor");
+    place(opElectric_Motor, 1440, 1880, 1740, 255);
+    typeGroup = new QButtonGroup(this);
+    typeGroup->addButton(opGeneral_Bearing);
+    typeGroup->addButton(opElectric_Motor);
+    buGo = button(Frame2, "buGo", 3240, 1680, 615, 0x0000FF);
+    buGo->setFont(bold);
+
+    laMQL = label(Frame2, "laMQL", 3960, 1275, 4200, Qt::AlignLeft);
+    laMQL->setFont(bold);
+    laReplenishing_Volume = label(Frame2, "laReplenishing_Volume", 3960, 1545, 2580);
+    txVolume = textBox(Frame2, "txVolume", 6600, 1515, 615);
+    laG = label(Frame2, "laG", 7260, 1545, 400, Qt::AlignLeft);
+    laRelubrication_Interval = label(Frame2, "laRelubrication_Interval", 3960, 1905, 2580);
+    txInterval = textBox(Frame2, "txInterval", 6600, 1875, 615);
+    laHrs = label(Frame2, "laHrs", 7260, 1905, 400, Qt::AlignLeft);
+    laSet_Period_Ref = label(Frame2, "laSet_Period_Ref", 7400, 1910, 2400);
+    laSet_Period_Ref->setFont(bold);
+    txSet_Period_Ref = textBox(Frame2, "txSet_Period_Ref", 9840, 1880, 375);
+    laMonth = label(Frame2, "laMonth", 10260, 1910, 400, Qt::AlignLeft);
+    laMonth->setFont(bold);
+    for (QLineEdit* r : {txG_Day, txG_Week, txG_Month, txVolume, txInterval}) {
+        r->setReadOnly(true);
+        r->setAlignment(Qt::AlignRight);
+    }
+    txSet_Period_Ref->setReadOnly(true);
+    txSet_Period_Ref->setAlignment(Qt::AlignCenter);
+    txAdjust_Date->setEnabled(false);
+
+    // Buttons.
+    buEnter = button(Frame1, "buEnter", 11040, 5160, 735, 0x0000FF);
+    buRevise = button(Frame1, "buRevise", 11820, 5160, 735, 0xFFFFFF);
+    buAdd = button(Frame1, "buAdd", 11040, 5640, 735, 0xFFFFFF);
+    buPrint = button(Frame1, "buPrint", 11820, 5625, 735, 0x00FFFF);
+    buDelete = button(Frame1, "buDelete", 11040, 6105, 735, 0xFFFFFF);
+    buBack = button(Frame1, "buBack", 11040, 6600, 1095, 0x00FFFF);
+
+    Image1 = make<QLabel>(Frame1, "Image1");
+    place(Image1, 300, 7320, 11025, 195);
+    Image1->setProperty("picture", true);
+    Image1->setScaledContents(true);
+    Image1->setCursor(Qt::PointingHandCursor);
+
+    Timer1.setObjectName("Timer1");
+    Timer1.setInterval(100);
+
+    // Accessible names: the caption of each field's label.
+    const QList<QPair<QWidget*, QLabel*>> named = {
+        {txInstall_Region, laInstall_Region}, {txApplication, laApplication}, {cobInitial_Setting, laInitial_Setting},
+        {txRFID, laRFID}, {txNode, laNode}, {txInstall_Date, laInstall_Date}, {txEquipment_No, laEquipment_No},
+        {cobActive_Setting, laActive_Setting}, {cobOperator, laOperator}, {txSerial_No, laSerial_No},
+        {txGrease_No, laGrease_No}, {txAdjust_Date, laAdjust_Date}, {txG_Day, lag_perday}, {txG_Week, lag_perweek},
+        {txG_Month, lag_permonth}, {txVolume, laReplenishing_Volume}, {txInterval, laRelubrication_Interval},
+        {txSet_Period_Ref, laSet_Period_Ref}, {cobSite_Search, laSite_Search}, {txFrom, laFrom}, {txTo, laTo}};
+    for (const auto& [w, l] : named) l->setBuddy(w);
+
+    // Handlers.
+    connect(buEnter, &QPushButton::clicked, this, &fmRegistration::buEnter_Click);
+    connect(buAdd, &QPushButton::clicked, this, &fmRegistration::buAdd_Click);
+    connect(buBack, &QPushButton::clicked, this, &fmRegistration::buBack_Click);
+    connect(buGo, &QPushButton::clicked, this, &fmRegistration::buGo_Click);
+    connect(buRevise, &QPushButton::clicked, this, &fmRegistration::buRevise_Click);
+    connect(buPrint, &QPushButton::clicked, this, [this] { Load_Registration_List(); });
+    connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
+    connect(op150, &QRadioButton::clicked, this, &fmRegistration::op150_Click);
+    connect(op250, &QRadioButton::clicked, this, &fmRegistration::op250_Click);
+    connect(opRepeater, &QRadioButton::clicked, this, &fmRegistration::opRepeater_Click);
+    connect(opGeneral_Bearing, &QRadioButton::clicked, this, &fmRegistration::opGeneral_Bearing_Click);
+    connect(opElectric_Motor, &QRadioButton::clicked, this, &fmRegistration::opElectric_Motor_Click);
+    connect(opAsc, &QRadioButton::clicked, this, &fmRegistration::opAsc_Click);
+    connect(opDesc, &QRadioButton::clicked, this, &fmRegistration::opDesc_Click);
+    connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmRegistration::Timer1_Timer);
+    for (QWidget* w : {static_cast<QWidget*>(txFrom), static_cast<QWidget*>(txTo), static_cast<QWidget*>(txSerial_No),
+                       static_cast<QWidget*>(txNode), static_cast<QWidget*>(Image1)})
+        w->installEventFilter(this);
+}
+
+void fmRegistration::resizeEvent(QResizeEvent* e) {
+    WorkingScreen::resizeEvent(e);
+    // The frame stays centred.
+    Frame1->move((width() - Frame1->width() - 600 / kTwips) / 2 + 300 / kTwips, (height() - Frame1->height() - 600 / kTwips) / 2);
+}
+
+// ---- load and captions ------------------------------------------------------------------------
+
+void fmRegistration::Form_Load() {
+    Set_Form_Fonts(this);
+    Set_Form_Back(this, gColor_Form_Back);
+    Set_Form_Colours(this);
+
+    txInstall_Region->setMaxLength(50);
+    txApplication->setMaxLength(50);
+    txNode->setMaxLength(5);
+    txEquipment_No->setMaxLength(20);
+    txSerial_No->setMaxLength(15);
+    txGrease_No->setMaxLength(10);
+
+    laNode->setVisible(false);
+    txNode->setVisible(false);
+    opRepeater->setVisible(false);
+    buEnter->setEnabled(false);
+    buRevise->setEnabled(false);
+    buDelete->setEnabled(false);
+
+    Image1->setPixmap(QPixmap(Platform::programPath("\\Logo\\copyright_" + gLanguage_Tags[gLanguage] + "(tallowin).bmp")));
+    gCalc_From_Registration = true;
+    Close_Other_Child_Forms(3);
+    Get_String();
+    Fill_Setting_And_Operator_Lists();
+    Set_Registration_Header();
+    Load_Registration_List();
+    cobSite_Search_AddItem();
+
+    List_Order = "asc";
+    Search_Serial_Missing = false;
+    gEquipment_Type = Equipment_Type::None;
+    gLubricator_Type = Lubricator_Type::None;
+    Last_Picked_Date = Platform::today();
+    Reg_Balance = 0;
+    gCalc_New_Serial = true;
+    Set_Entry_Mode(2);
+}
+
+void fmRegistration::Get_String() {
+    setWindowTitle(Get_Res_Text(142));
+    for (const QString& name : Registration_Captioned_Controls()) {
+        QWidget* w = findChild<QWidget*>(name);
+        if (!w) continue;
+        const QString caption = Registration_Caption(name);
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(caption);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(caption);
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) l->buddy()->setAccessibleName(caption);
+    }
+}
+
+void fmRegistration::Fill_Setting_And_Operator_Lists() {
+    for (QComboBox* list : {cobInitial_Setting, cobActive_Setting}) {
+        list->clear();
+        list->addItem(" --- ");
+        for (int m = 1; m <= 12; ++m) list->addItem(QString::number(m));
+        list->setCurrentIndex(0);
+    }
+    try {
+        if (!Has_Site_Record()) return;
+        cobOperator->clear();
+        cobOperator->addItem(" --- ");
+        cobOperator->addItems(Operator_Names());
+        cobOperator->setCurrentIndex(0);
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+}
+
+void fmRegistration::Set_Registration_Header() {
+    lvRegModel->setRows({});
+    const QString active = Get_Res_Text(gLanguage == 0 ? 178 : 236) + " " + Get_Res_Text(186);
+    lvRegModel->setHeaders({Get_Res_Text(43), Get_Res_Text(21), Get_Res_Text(18), Get_Res_Text(299), Get_Res_Text(171),
+                            Get_Res_Text(27), Get_Res_Text(50), Get_Res_Text(177), active, Get_Res_Text(96),
+                            Get_Res_Text(182), Get_Res_Text(118)});
+    const int widths[12] = {600, 1200, 1200, 1600, 1200, 1200, 1200, 1200, 1600, 1800, 1200, 1200};
+    for (int c = 0; c < 12; ++c) lvReg->setColumnWidth(c, widths[c] / kTwips);
+}
+
+void fmRegistration::cobSite_Search_AddItem() {
+    cobSite_Search->clear();
+    for (int i = 0; i < Registration_Search_Field_Count(); ++i) cobSite_Search->addItem(Registration_Search_Caption(i));
+    Set_List_Index(cobSite_Search, 2);
+}
+
+// ---- the list -----------------------------------------------------------------------------------
+
+void fmRegistration::Load_Registration_List() {
+    if (Search_Serial_Missing) return;
+    try {
+        QVector<Registration_Row> rows =
+            Query_Registration_List(cobSite_Search->currentIndex(), txFrom->text(), txTo->text(), List_Order);
+        Fill_Registration_Print_Table(rows);
+        lvRegModel->setRows(std::move(rows));
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+}
+
+void fmRegistration::cobSite_Search_Click() {
+    const Search_Field& f = Registration_Search_Field(cobSite_Search->currentIndex());
+    if (f.maxLength > 0) {
+        txFrom->setMaxLength(f.maxLength);
+        txTo->setMaxLength(f.maxLength);
+    }
+    txFrom->clear();
+    txTo->clear();
+    Search_Serial_Missing = false;
+    Load_Registration_List();
+}
+
+void fmRegistration::opAsc_Click() {
+    List_Order = "asc";
+    Load_Registration_List();
+}
+
+void fmRegistration::opDesc_Click() {
+    List_Order = "desc";
+    Load_Registration_List();
+}
+
+void fmRegistration::fromToLostFocus(QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) return;
+    if (cobSite_Search->currentIndex() == 2) {
+        bool known = false;
+        try {
+            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
+        } catch (const DbError& e) {
+            Report_Db_Error(e);
+        }
+        if (!known) {
+            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
+            Search_Serial_Missing = true;
+            box->setFocus();
+            return;
+        }
+    }
+    Search_Serial_Missing = false;
+    Load_Registration_List();
+}
+
+void fmRegistration::txFrom_LostFocus() { fromToLostFocus(txFrom); }
+void fmRegistration::txTo_LostFocus() { fromToLostFocus(txTo); }
+
+// ---- entry panel --------------------------------------------------------------------------------
+
+void fmRegistration::setTextBoxOpen(QLineEdit* box, bool open, bool grey) {
+    box->setEnabled(open);
+    setBack(box, grey ? kGrey : gColor_TextBox_Back);
+}
+
+void fmRegistration::Set_Entry_Mode(quint8 mode) {
+    if (mode < 1 || mode > 5) return;
+    const bool newEntry = mode == 1 || mode == 2;
+    txNode->setEnabled(newEntry);
+    txInstall_Date->setEnabled(newEntry);
+    txSerial_No->setEnabled(newEntry);
+    txRFID->setEnabled(newEntry);
+
+    const bool siteOpen = mode == 2 || mode == 4 || mode == 5;
+    for (QLineEdit* box : {txEquipment_No, txGrease_No}) {
+        if (mode == 1) box->clear();
+        setTextBoxOpen(box, siteOpen, !siteOpen);
+    }
+
+    if (mode == 1) cobInitial_Setting->setCurrentIndex(0);
+    cobInitial_Setting->setEnabled(mode == 2);
+
+    if (mode == 1) cobActive_Setting->setCurrentIndex(0);
+    cobActive_Setting->setEnabled(mode == 4);
+    if (mode != 5) setBack(cobActive_Setting, mode == 4 ? gColor_ComboBox_Back : kGrey);
+
+    const bool optionsOpen = mode == 1 || mode == 2 || mode == 5;
+    for (QRadioButton* o : {op150, op250, opRepeater, opGeneral_Bearing, opElectric_Motor}) o->setEnabled(optionsOpen);
+
+    txAdjust_Date->setEnabled(false);
+    setBack(txAdjust_Date, mode == 4 ? gColor_TextBox_Back : kGrey);
+
+    buGo->setEnabled(mode == 2 || mode == 4 || mode == 5);
+}
+
+void fmRegistration::op150_Click() {
+    gLubricator_Type = Lubricator_Type::ml150;
+    if (gSkip_150_Click) {
+        gSkip_150_Click = false;
+    } else {
+        Set_Entry_Mode(2);
+        opGeneral_Bearing->setEnabled(true);
+        opElectric_Motor->setEnabled(true);
+    }
+    Reg_Balance = 15000;
+}
+
+void fmRegistration::op250_Click() {
+    gLubricator_Type = Lubricator_Type::ml250;
+    if (gSkip_250_Click) {
+        gSkip_250_Click = false;
+    } else {
+        Set_Entry_Mode(2);
+        opGeneral_Bearing->setEnabled(true);
+        opElectric_Motor->setEnabled(true);
+    }
+    Reg_Balance = 25000;
+}
+
+void fmRegistration::opRepeater_Click() {
+    gEquipment_Type = Equipment_Type::Repeater;
+    Set_Entry_Mode(1);
+    gLubricator_Type = Lubricator_Type::None;
+    opGeneral_Bearing->setEnabled(false);
+    opElectric_Motor->setEnabled(false);
+    Reg_Balance = 0;
+}
+
+void fmRegistration::opGeneral_Bearing_Click() {
+    gEquipment_Type = Equipment_Type::General_Bearing;
+    if (gSkip_Bearing_Click)
+        gSkip_Bearing_Click = false;
+    else
+        Set_Entry_Mode(2);
+}
+
+void fmRegistration::opElectric_Motor_Click() {
+    gEquipment_Type = Equipment_Type::Electric_Motor;
+    if (gSkip_Motor_Click)
+        gSkip_Motor_Click = false;
+    else
+        Set_Entry_Mode(2);
+}
+
+void fmRegistration::txSerial_No_LostFocus() {
+    if (!txSerial_No->isEnabled()) return;
+    if (QApplication::focusWidget() == buGo) return;  // Go checks for itself
+    const QString serial = txSerial_No->text().trimmed();
+    if (serial.isEmpty()) return;
+    if (Is_Serial_Registered(serial))
+        Platform::MsgBox(Registration_Caption("laSerial_No") + Get_Res_Text(188), Buttons::OK, Icon::Exclamation,
+                         Get_Res_Text(122));
+}
+
+void fmRegistration::txNode_LostFocus() {
+    if (!txNode->isEnabled()) return;
+    const QString text = txNode->text().trimmed();
+    const double n = Val_Number(text);
+    if (n > 65535) {
+        Platform::MsgBox(Registration_Caption("laNode") + " " + Get_Res_Text(120), Buttons::OK, Icon::Exclamation,
+                         Get_Res_Text(122));
+        return;
+    }
+    if (text.isEmpty()) return;
+    if (Is_Node_Used(qint32(Round_Even(n))))
+        Platform::MsgBox(Registration_Caption("laNode") + Get_Res_Text(188), Buttons::OK, Icon::Exclamation,
+                         Get_Res_Text(122));
+}
+
+bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // A message box of our own taking the focus is no leaving of the field.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == txFrom) txFrom_LostFocus();
+            else if (watched == txTo) txTo_LostFocus();
+            else if (watched == txSerial_No) txSerial_No_LostFocus();
+            else if (watched == txNode) txNode_LostFocus();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString t = key->text();
+        if (!t.isEmpty()) {
+            const ushort c = t[0].unicode();
+            if (watched == txSerial_No && !(c == 8 || c == 127 || c == 22 || (c >= 32 && c <= 126))) return true;
+            if (watched == txNode && !(c == 8 || c == 127 || (c >= '0' && c <= '9'))) return true;
+        }
+        if ((watched == txFrom || watched == txTo) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            Load_Registration_List();
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == Image1) {
+        Image1_Click();
+    }
+    return WorkingScreen::eventFilter(watched, event);
+}
+
+void fmRegistration::Image1_Click() {}
+
+Entry_Panel fmRegistration::panel() const {
+    Entry_Panel p;
+    Lubricator_Entry& e = p.entry;
+    e.serialNo = txSerial_No->text();
+    e.application = txApplication->text();
+    e.installRegion = txInstall_Region->text();
+    e.installDate = txInstall_Date->text();
+    e.equipmentNo = txEquipment_No->text();
+    e.greaseNo = txGrease_No->text();
+    e.rfid = txRFID->text();
+    e.node = txNode->text();
+    e.adjustDate = txAdjust_Date->text();
+    e.initialSetting = cobInitial_Setting->currentText();
+    e.operatorName = cobOperator->currentText();
+    e.approvalBy = gApproval_By;
+    e.equipmentType = gEquipment_Type;
+    e.lubricatorType = gLubricator_Type;
+    e.balance = Reg_Balance;
+    p.serialEnabled = txSerial_No->isEnabled();
+    p.op150 = op150->isChecked();
+    p.op250 = op250->isChecked();
+    p.opRepeater = opRepeater->isChecked();
+    p.opGeneralBearing = opGeneral_Bearing->isChecked();
+    p.opElectricMotor = opElectric_Motor->isChecked();
+    p.operatorIndex = cobOperator->count() == 0 ? -1 : cobOperator->currentIndex();
+    p.initialIndex = cobInitial_Setting->currentIndex();
+    return p;
+}
+
+void fmRegistration::showCheck(const Field_Check& c) {
+    Platform::MsgBox(c.message, Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
+    if (QWidget* w = findChild<QWidget*>(c.focus)) w->setFocus();
+}
+
+bool fmRegistration::Check_Entry_Field(quint8 code) {
+    const Field_Check c = ::Check_Entry_Field(code, panel());
+    if (!c.ok) showCheck(c);
+    return c.ok;
+}
+
+void fmRegistration::Clear_Entry_Fields() {
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(box->parentWidget())) continue;
+        box->clear();
+    }
+    for (QComboBox* list : findChildren<QComboBox*>())
+        if (list != cobSite_Search && list->count() > 0) list->setCurrentIndex(0);
+    for (QButtonGroup* g : {sizeGroup, typeGroup, orderGroup}) Clear_Options(g);
+    gLubricator_Type = Lubricator_Type::None;
+    gEquipment_Type = Equipment_Type::None;
+}
+
+// ---- buttons ------------------------------------------------------------------------------------
+
+void fmRegistration::buAdd_Click() {
+    if (m_batchRunning) return;
+    gReg_Serial_No.clear();
+    buDelete->setEnabled(false);
+    Load_Registration_List();
+    Clear_Entry_Fields();
+    Set_Entry_Mode(2);
+    buRevise->setEnabled(false);
+    buEnter->setEnabled(true);
+}
+
+void fmRegistration::buBack_Click() {
+    if (m_batchRunning) return;
+    gCalc_Serial_No.clear();
+    gReg_Serial_No.clear();
+    gRegistration_Open = nullptr;
+    try {
+        Delete_kv_tmp();
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    unload();
+    Screens::bringToFront(ScreenCode::Home_Page);
+}
+
+void fmRegistration::buGo_Click() {
+    if (m_batchRunning) return;
+    const Field_Check c = Check_Go_Fields(panel());
+    if (!c.ok) {
+        showCheck(c);
+        return;
+    }
+    gCalc_Serial_No = txSerial_No->text();
+    gCalc_New_Serial = txSerial_No->isEnabled();
+    Screens::bringToFront(ScreenCode::Calculation);
+}
+
+void fmRegistration::buRevise_Click() { buEnter->setEnabled(true); }
+
+void fmRegistration::setBusy(bool busy) {
+    m_batchRunning = busy;
+    Frame1->setEnabled(!busy);
+    if (MDIForm1* main = MDIForm1::instance()) main->menuBar()->setEnabled(!busy);
+}
+
+// Registers the lubricator or batch on the panel; false when nothing was registered.
+bool fmRegistration::addLubricators() {
+    const QString typed = txSerial_No->text().trimmed();
+    QStringList serials{typed};
+    bool batch = false;
+    if (Is_Numeric_Serial(typed) && Platform::MsgBox(Get_Res_Text(208), Buttons::YesNo, Icon::Information, Get_Res_Text(209),
+                                    DefaultButton::Second) == Answer::Yes) {
+        const QString text = Platform::InputBox(Get_Res_Text(210), Get_Res_Text(210), "1").trimmed();
+        if (text.isEmpty()) return false;  // cancelled
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || value < -32768.5 || value > 32767.5) {
+            Platform::MsgBox(Get_Res_Text(210) + Get_Res_Text(120), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
+            return false;
+        }
+        const int count = int(Round_Even(value));
+        batch = true;
+        serials = Batch_Serials(typed, count, [](const QString& s) { return Is_Serial_Registered(s); });
+    }
+    if (serials.isEmpty()) return false;
+    // auto_id may not pass the last entry of the per-lubricator tables, and no serial no. its column.
+    bool tooLong = false;
+    for (const QString& s : serials) tooLong = tooLong || s.size() > 15;
+    if (tooLong || Next_Auto_Id() + serials.size() - 1 > kMaxAutoId) {
+        Platform::MsgBox(Registration_Caption("laSerial_No") + Get_Res_Text(120), Buttons::OK, Icon::Exclamation,
+                         Get_Res_Text(122));
+        txSerial_No->setFocus();
+        return false;
+    }
+
+    const Lubricator_Entry entry = panel().entry;
+    setBusy(true);
+    try {
+        const QVector<qint32> ids = Register_Lubricators(entry, serials, [&](const QString& serial) {
+            if (!batch) return;
+            txSerial_No->setText(serial);
+            txNode->setText("0");
+            repaint();
+            Wait_Seconds(0.05f);
+        });
+        New_Auto_Id = ids.isEmpty() ? 0 : ids.last();
+    } catch (const DbError& e) {
+        setBusy(false);
+        txSerial_No->setText(typed);
+        Report_Db_Error(e);
+        return false;
+    }
+    setBusy(false);
+    return true;
+}
+
+void fmRegistration::buEnter_Click() {
+    if (m_batchRunning) return;
+    gCalc_Pending = false;
+    if (Platform::MsgBox(Get_Res_Text(44), Buttons::YesNo, Icon::Exclamation, Get_Res_Text(161),
+                         DefaultButton::Second) != Answer::Yes)
+        return;
+    const Field_Check c = Check_Enter_Fields(panel());
+    if (!c.ok) {
+        showCheck(c);
+        return;
+    }
+    buEnter->setEnabled(false);
+    MDIForm1* main = MDIForm1::instance();
+    if (!gSetup_Flow && main) main->mStop_Click();
+
+    bool saved = true;
+    if (txSerial_No->isEnabled()) {
+        saved = addLubricators();
+        if (saved && gNo_Lubricator) {
+            gNo_Lubricator = false;
+            if (main) main->Form_Load_Initial_Setting();
+        }
+    }
+
+    try {
+        Rebuild_Auto_Id_Maps();
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    Load_Registration_List();
+    if (saved) {
+        Clear_Entry_Fields();
+        Set_Entry_Mode(2);
+    } else {
+        buEnter->setEnabled(true);  // what was typed stays for another try
+    }
+    if (main) main->mStart_Click();
+    if (saved && gSetup_Flow) Timer1.setEnabled(true);
+}
+
+void fmRegistration::Timer1_Timer() {
+    Timer1.setEnabled(false);
+    Platform::Sleep(100);
+    // The registration screen comes up afresh and the first-run flow ends.
+    gCalc_Serial_No.clear();
+    gSearch_Serial.clear();
+    gRegistration_Open = nullptr;
+    Screens::unload(ScreenCode::Registration);
+    Screens::unload(ScreenCode::Calculation);
+    Screens::bringToFront(ScreenCode::Registration);
+    gSetup_Flow = false;
+}
