@@ -100,6 +100,15 @@ private slots:
     void searchBySerialThatDoesNotExistHoldsTheList();
     void listAndPrintRows();
     void entryModes();
+    void clickShowsLubricator();
+    void clickIsRefusedWhileEntering();
+    void revise_data();
+    void revise();
+    void reviseKeepsIdentityAndNode();
+    void reviseIsAllOrNothing();
+    void reviseEstimate();
+    void deleteRemovesEverywhereAndRecountsBaseline();
+    void deleteIsAllOrNothing();
 };
 
 void TestRegistration::loadState() {
@@ -595,6 +604,279 @@ void TestRegistration::entryModes() {
     QCOMPARE(reg->Reg_Balance, qint16(0));
     QCOMPARE(gLubricator_Type, -1);
     QVERIFY(!reg->opGeneral_Bearing->isEnabled());
+}
+
+namespace {
+void clickRow(fmRegistration* reg, const QString& serial) {
+    for (int r = 0; r < reg->lvRegModel->rowCount(); ++r)
+        if (reg->lvRegModel->cell(r, 2) == serial) {
+            reg->lvReg->setCurrentIndex(reg->lvRegModel->index(r, 0));
+            reg->lvReg_Click();
+            return;
+        }
+    QFAIL("row not listed");
+}
+
+// A registered lubricator with a calculation and an estimated balance.
+void addFull(Fixture& fx, const QString& serial, int autoId, int equ, int size, int initial, int active, int balance,
+             const QString& balanceDate, double vol0, double vol1) {
+    fx.sql("insert into kv_ref(serial_no, install_date, auto_id, equ_type, lubricator_type, initial_setting, "
+           "active_setting, balance, inspection_capacity, date_of_inspection, modify_balance_date, adjust_date, "
+           "install_region, application, equipment_no, grease_no, operator, rfid_code, zb_node, "
+           "B_replenishing0, B_interval0, B_replenishing1, B_interval1, M_replenishing0, M_interval0, "
+           "M_replenishing1, M_interval1, g_day, g_week, g_month, ref_month) "
+           "values(?, '2026/01/02 00:00:00', ?, ?, ?, ?, ?, ?, ?, '2026/01/02', ?, '2026/01/02', 'Hall 1', 'Fan', "
+           "'EQ-1', 'EP2', 'Bob', 'RF9', 4242, ?, 1000, ?, 1800, ?, 2000, 0, 2600, .8, 5.6, 24, 6)",
+           {serial, autoId, equ, size, initial, active, balance, balance * 100,
+            balanceDate.isNull() ? QVariant() : QVariant(balanceDate), vol0, vol1, vol0});
+}
+}  // namespace
+
+void TestRegistration::clickShowsLubricator() {
+    Fixture fx;
+    addFull(fx, "GB", 1, 0, 0, 6, 6, 120, "2026/03/10", 0, 2.5);
+    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/03/10", 1.25, 0);
+    addFull(fx, "RP", 3, 2, -1, 0, 0, 0, QString(), 0, 0);
+    fmRegistration* reg = openScreen(fx);
+    clickRow(reg, "GB");
+    QCOMPARE(reg->txVolume->text(), QString("2.5"));
+    QCOMPARE(reg->txInterval->text(), QString("1800"));
+    QCOMPARE(reg->txG_Day->text(), QString("0.8"));
+    QCOMPARE(reg->txSet_Period_Ref->text(), QString("6"));
+    QCOMPARE(reg->Reg_Balance, qint16(12000));
+    QCOMPARE(reg->cobOperator->currentText(), QString("Bob"));
+    QCOMPARE(reg->txAdjust_Date->text(), QString("2026/01/02"));
+    QVERIFY(reg->op150->isChecked() && reg->opGeneral_Bearing->isChecked());
+    QVERIFY(!reg->buEnter->isEnabled() && reg->buRevise->isEnabled() && reg->buDelete->isEnabled());
+    QVERIFY(!reg->txSerial_No->isEnabled() && reg->cobActive_Setting->isEnabled());  // mode 4
+    QCOMPARE(gReg_Serial_No, QString("GB"));
+
+    clickRow(reg, "EM");
+    QCOMPARE(reg->cobInitial_Setting->currentText(), QString("4"));
+    QCOMPARE(reg->cobActive_Setting->currentText(), QString("6"));
+    QCOMPARE(int(reg->Loaded.initialIndex), 4);
+    QCOMPARE(int(reg->Loaded.activeIndex), 6);
+    QCOMPARE(reg->txVolume->text(), QString("1.25"));
+    QCOMPARE(reg->txInterval->text(), QString("2000"));
+    QCOMPARE(gLubricator_Type, 1);
+
+    clickRow(reg, "RP");
+    QCOMPARE(reg->txVolume->text(), QString());
+    QCOMPARE(reg->Reg_Balance, qint16(0));
+    QCOMPARE(gLubricator_Type, -1);
+    QCOMPARE(gEquipment_Type, 2);
+    QCOMPARE(int(reg->Loaded.activeIndex), 0);
+    QVERIFY(!reg->txEquipment_No->isEnabled() && !reg->buGo->isEnabled());  // mode 3
+}
+
+void TestRegistration::clickIsRefusedWhileEntering() {
+    Fixture fx;
+    addFull(fx, "GB", 1, 0, 0, 6, 6, 120, "2026/03/10", 0, 2.5);
+    fmRegistration* reg = openScreen(fx);
+    reg->lvReg->setCurrentIndex(reg->lvRegModel->index(0, 0));
+    gCalc_Pending = true;
+    answer(Answer::OK);
+    reg->lvReg_Click();
+    QCOMPARE(lastMessage(), QString("Please confirm data is correct and click Enter."));
+    QCOMPARE(fx.dialogs().last().title, QString("Tallowin"));
+    QCOMPARE(reg->txSerial_No->text(), QString());
+    gCalc_Pending = false;
+    reg->txSerial_No->setText("NEW9");
+    answer(Answer::OK);
+    reg->lvReg_Click();
+    QCOMPARE(lastMessage(), QString("Serial No.: NEW9 in progress !"));
+    QCOMPARE(fx.dialogs().last().title, QString("Warning"));
+    QCOMPARE(reg->txSerial_No->text(), QString("NEW9"));
+}
+
+void TestRegistration::revise_data() {
+    QTest::addColumn<QString>("equipment");
+    QTest::addColumn<QString>("grease");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<QString>("line");  // "" none, else the change text (null: no row)
+    QTest::newRow("nothing changed") << "EQ-1" << "EP2" << 6 << QString();
+    QTest::newRow("grease only") << "EQ-1" << "EP3" << 6 << "Change grease specification";
+    QTest::newRow("position, grease and setting")
+        << "EQ-9" << "EP3" << 4 << "Change install position, Change grease specification, Change setting frequency";
+    QTest::newRow("setting back to the initial one") << "EQ-1" << "EP2" << 4 << "";
+    QTest::newRow("setting changed") << "EQ-1" << "EP2" << 9 << "Change setting frequency";
+}
+
+void TestRegistration::revise() {
+    QFETCH(QString, equipment);
+    QFETCH(QString, grease);
+    QFETCH(int, active);
+    QFETCH(QString, line);
+    Fixture fx;
+    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/02/20", 1.25, 0);
+    fmRegistration* reg = openScreen(fx);
+    gApproval_By = "Ann";
+    clickRow(reg, "EM");
+    reg->buRevise_Click();
+    reg->txEquipment_No->setText(equipment);
+    reg->txGrease_No->setText(grease);
+    Set_List_Index(reg->cobActive_Setting, active);
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    const QSqlRecord r = fx.rows("select * from kv_ref").value(0);
+    QCOMPARE(r.value("equipment_no").toString(), equipment);
+    QCOMPARE(r.value("grease_no").toString(), grease);
+    QCOMPARE(r.value("active_setting").toInt(), active);
+    QCOMPARE(r.value("zb_node").toInt(), 4242);
+    if (active == 6) {
+        // Setting kept: the loaded balance with the date it was estimated at, the adjust date kept.
+        QCOMPARE(r.value("balance").toInt(), 200);
+        QCOMPARE(r.value("inspection_capacity").toInt(), 20000);
+        QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/02/20"));
+        QCOMPARE(r.value("adjust_date").toString(), QString("2026/01/02"));
+    } else {
+        // 18 days at 250 ml over 180 days: 25 ml off, the new base today.
+        QCOMPARE(r.value("balance").toInt(), 175);
+        QCOMPARE(r.value("inspection_capacity").toInt(), 17500);
+        QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/03/10"));
+        QCOMPARE(r.value("adjust_date").toString(), QString("2026/03/10"));
+    }
+    const auto lines = fx.rows("select * from kv_history");
+    if (line.isNull()) {
+        QCOMPARE(lines.size(), 0);
+    } else {
+        QCOMPARE(lines.size(), 1);
+        const QSqlRecord& h = lines[0];
+        QCOMPARE(h.value("maintain_properly").toString(), line);
+        QCOMPARE(h.value("auto_serial").toInt(), 1);
+        QCOMPARE(h.value("serial_no").toString(), QString("EM"));
+        QCOMPARE(h.value("equipment_no").toString(), equipment);
+        QCOMPARE(h.value("active_setting").toInt(), active);
+        QCOMPARE(h.value("grease_capacity_balance").toInt(), active == 6 ? 200 : 175);
+        QCOMPARE(h.value("grease_capacity_after").toInt(), h.value("grease_capacity_balance").toInt());
+        QCOMPARE(h.value("maintenance_date").toString(), QString(active == 6 ? "2026/01/02 09:30:00" : "2026/03/10 09:30:00"));
+        QCOMPARE(h.value("maintenance").toString(), QString("Bob"));
+        QCOMPARE(h.value("approval_by").toString(), QString("Ann"));
+    }
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    QVERIFY(!reg->buEnter->isEnabled());
+    QVERIFY(reg->txSerial_No->isEnabled());  // back to a new entry
+}
+
+void TestRegistration::reviseKeepsIdentityAndNode() {
+    Fixture fx;
+    addFull(fx, "GB", 5, 0, 0, 6, 6, 120, "2026/03/10", 1.5, 0);
+    fmRegistration* reg = openScreen(fx);
+    fx.sql("insert into kv_tmp(serial_no, equ_type, lubricator_type, B_replenishing0, B_interval0, current_interval, "
+           "ref_month) values('GB', 0, 0, 3.5, 900, 900, 3)");
+    clickRow(reg, "GB");
+    reg->buRevise_Click();
+    reg->txApplication->setText("Pump");
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    const QSqlRecord r = fx.rows("select * from kv_ref").value(0);
+    QCOMPARE(r.value("serial_no").toString(), QString("GB"));
+    QCOMPARE(r.value("auto_id").toInt(), 5);
+    QCOMPARE(r.value("zb_node").toInt(), 4242);
+    QCOMPARE(r.value("application").toString(), QString("Pump"));
+    // The waiting calculation is written with the revise and stays waiting.
+    QCOMPARE(r.value("B_replenishing0").toDouble(), 3.5);
+    QCOMPARE(r.value("ref_month").toInt(), 3);
+    QCOMPARE(fx.value("select count(*) from kv_tmp").toInt(), 1);
+    QCOMPARE(fx.value("select count(*) from kv_ref").toInt(), 1);
+}
+
+void TestRegistration::reviseIsAllOrNothing() {
+    Fixture fx;
+    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/02/20", 1.25, 0);
+    fmRegistration* reg = openScreen(fx);
+    fx.sql("create trigger no_history before insert on kv_history begin select raise(abort, 'history is full'); end");
+    clickRow(reg, "EM");
+    reg->buRevise_Click();
+    reg->txEquipment_No->setText("EQ-7");
+    Set_List_Index(reg->cobActive_Setting, 3);
+    answer(Answer::Yes);
+    answer(Answer::OK);
+    reg->buEnter_Click();
+    QVERIFY(lastMessage().contains("history is full"));
+    const QSqlRecord r = fx.rows("select * from kv_ref").value(0);
+    QCOMPARE(r.value("equipment_no").toString(), QString("EQ-1"));
+    QCOMPARE(r.value("active_setting").toInt(), 6);
+    QCOMPARE(r.value("balance").toInt(), 200);
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    QCOMPARE(reg->txEquipment_No->text(), QString("EQ-7"));  // kept for another try
+    QVERIFY(reg->buEnter->isEnabled());
+}
+
+void TestRegistration::reviseEstimate() {
+    Loaded_Lubricator l;
+    l.activeIndex = 6;
+    l.balanceDate = "2026/02/20";
+    const QDate today(2026, 3, 10);
+    QCOMPARE(Reestimate_Balance(l, 4, 1, 20000, today), qint16(17500));
+    QCOMPARE(Reestimate_Balance(l, 6, 1, 20000, today), qint16(20000));   // setting kept
+    QCOMPARE(Reestimate_Balance(l, 4, 0, 20000, today), qint16(18500));   // 150 ml: 15 ml off
+    QCOMPARE(Reestimate_Balance(l, 4, -1, 20000, today), qint16(17500));  // no size counts as 250 ml
+    QCOMPARE(Reestimate_Balance(l, 4, 1, 2000, today), qint16(0));        // used up
+    l.balanceDate.clear();
+    l.inspectionDate = "2026/03/01";
+    QCOMPARE(Reestimate_Balance(l, 4, 1, 20000, today), qint16(18750));   // from the inspection date
+    l.activeIndex = 0;
+    QCOMPARE(Reestimate_Balance(l, 4, 1, 20000, today), qint16(20000));   // no setting loaded
+}
+
+void TestRegistration::deleteRemovesEverywhereAndRecountsBaseline() {
+    Fixture fx;
+    addFull(fx, "DEL", 1, 0, 0, 6, 6, 120, "2026/03/10", 1.5, 0);
+    addFull(fx, "KEEP", 2, 0, 0, 6, 6, 120, "2026/03/10", 1.5, 0);
+    fx.sql("insert into connect_status(serial_no, auto_id) values('DEL', 1), ('KEEP', 2)");
+    for (int i = 1; i <= 10; ++i)
+        fx.sql("insert into kv_history(auto_serial, serial_no) values(?, ?)", {i, (i == 2 || i == 5 || i == 8) ? "DEL" : "KEEP"});
+    fx.sql("insert into kv_history_pda(serial_no) values('DEL'), ('KEEP')");
+    fx.sql("update patrol_time set kv_history_record_num=6");
+    fmRegistration* reg = openScreen(fx);
+    clickRow(reg, "DEL");
+    answer(Answer::Yes);
+    reg->buDelete_Click();
+    const auto& q = fx.dialogs().first();
+    QCOMPARE(q.text, QString("This will erase all history records of DEL.\r\nAre you sure ?"));
+    QCOMPARE(q.def, Platform::DefaultButton::Second);
+    for (const char* table : {"kv_ref", "kv_history", "connect_status", "kv_history_pda"})
+        QCOMPARE(fx.value(QString("select count(*) from %1 where serial_no='DEL'").arg(table)).toInt(), 0);
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 7);
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 4);
+    QCOMPARE(listed(reg), QStringList{"KEEP"});
+    QCOMPARE(gLubricator_Auto_Ids, QVector<qint32>{2});
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    QVERIFY(reg->txSerial_No->isEnabled() && reg->txSerial_No->text().isEmpty());
+
+    // Delete again with an empty serial box: nothing goes, the baseline is only recounted.
+    answer(Answer::Yes);
+    reg->buDelete_Click();
+    QCOMPARE(fx.dialogs().last().text, QString("This will erase all history records of .\r\nAre you sure ?"));
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 7);
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 4);
+
+    // A baseline beyond the history becomes 0.
+    QVERIFY(gConn.isOpen());
+    gConn.exec("update patrol_time set kv_history_record_num=50");
+    Delete_Existed_Serial("none");
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 0);
+}
+
+void TestRegistration::deleteIsAllOrNothing() {
+    Fixture fx;
+    addFull(fx, "DEL", 1, 0, 0, 6, 6, 120, "2026/03/10", 1.5, 0);
+    fx.sql("insert into connect_status(serial_no, auto_id) values('DEL', 1)");
+    fx.sql("insert into kv_history(auto_serial, serial_no) values(1, 'DEL'), (2, 'DEL')");
+    fx.sql("update patrol_time set kv_history_record_num=2");
+    fmRegistration* reg = openScreen(fx);
+    fx.sql("create trigger keep_reports before delete on connect_status begin select raise(abort, 'locked'); end");
+    clickRow(reg, "DEL");
+    answer(Answer::Yes);
+    answer(Answer::OK);
+    reg->buDelete_Click();
+    QVERIFY(lastMessage().contains("locked"));
+    QCOMPARE(fx.value("select count(*) from kv_ref").toInt(), 1);
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 2);
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 2);
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    QCOMPARE(reg->txSerial_No->text(), QString("DEL"));
 }
 
 QTEST_MAIN(TestRegistration)

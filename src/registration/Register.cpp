@@ -5,6 +5,7 @@
 #include <optional>
 #include <QSqlQuery>
 
+#include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -495,3 +496,125 @@ Field_Check firstFailing(std::initializer_list<quint8> codes, const Entry_Panel&
 
 Field_Check Check_Enter_Fields(const Entry_Panel& p) { return firstFailing({1, 2, 7, 4, 16, 12, 5, 14, 3, 9}, p); }
 Field_Check Check_Go_Fields(const Entry_Panel& p) { return firstFailing({5, 10, 11}, p); }
+
+// ---- revising and deleting -------------------------------------------------------------------
+
+qint16 Reestimate_Balance(const Loaded_Lubricator& loaded, int activeIndexNow, int lubricatorType, qint16 balance,
+                          const QDate& today) {
+    if (loaded.activeIndex == 0 || loaded.activeIndex == activeIndexNow) return balance;
+    const float capacity = lubricatorType == Lubricator_Type::ml150 ? 150.0f : 250.0f;
+    const float days = float(loaded.activeIndex) * 30.0f;
+    const QDateTime base = Parse_Date_Time(loaded.balanceDate.trimmed().isEmpty() ? loaded.inspectionDate
+                                                                                   : loaded.balanceDate);
+    if (!base.isValid()) return balance;  // no date to start from: nothing can be taken off
+    const double elapsed =
+        double(base.date().daysTo(today)) - (base.time().msecsSinceStartOfDay() / 86400000.0);
+    const float left = float(balance) / 100.0f - float(elapsed) * capacity / days;
+    if (left <= 0) return 0;
+    return qint16(std::floor(left * 100.0f));
+}
+
+namespace {
+// The date a balance was estimated at, in the stored form; "" when none reads as a date.
+QString balanceBaseDate(const Loaded_Lubricator& loaded) {
+    const QString text = loaded.balanceDate.trimmed().isEmpty() ? loaded.inspectionDate : loaded.balanceDate;
+    const QDate d = Parse_Date(text);
+    return d.isValid() ? Date_Text(d) : text;
+}
+}  // namespace
+
+qint16 Update_Lubricator(const Revise_Entry& e, const Loaded_Lubricator& loaded) {
+    Transaction t;
+    const QString serial = e.serialNo.trimmed();
+    const qint16 balance = Reestimate_Balance(loaded, e.activeIndex, e.lubricatorType, qint16(e.balance),
+                                              Platform::today());
+    const bool reestimated = loaded.activeIndex != 0 && loaded.activeIndex != e.activeIndex;
+    // The balance is written with the date it describes: today after a re-estimate (the adjust
+    // date), else the date the loaded balance was estimated at, so no grease is counted twice.
+    const QString inspectionDate = reestimated ? e.adjustDate.trimmed() : balanceBaseDate(loaded);
+
+    QStringList columns = {"application", "install_region", "install_date", "equipment_no", "grease_no", "rfid_code",
+                           "zb_node", "initial_setting", "active_setting", "adjust_date", "operator", "approval_by"};
+    QVariantList values = {e.application.trimmed(), e.installRegion.trimmed(), e.installDate.trimmed() + " 00:00:00",
+                           e.equipmentNo.trimmed(), e.greaseNo.trimmed(), e.rfid.trimmed(), numberOf(e.node.trimmed()),
+                           numberOf(e.initialSetting), numberOf(e.activeSetting), e.adjustDate.trimmed(),
+                           e.operatorName, e.approvalBy};
+    const auto calc = gConn.firstRow("select * from kv_tmp where serial_no=? order by rowid limit 1", {serial});
+    if (calc) {
+        columns << "equ_type" << "lubricator_type" << "etr";
+        values << e.equipmentType << e.lubricatorType << Text(*calc, "etr");
+    }
+    columns << "balance" << "inspection_capacity" << "date_of_inspection";
+    values << balance / 100 << balance << inspectionDate;
+    if (calc) {
+        for (const Calc_Column& c : kCalcColumns) {
+            columns << c.name;
+            const QVariant v = calc->value(c.name);
+            values << (c.text ? QVariant(v.isNull() ? QString() : v.toString()) : QVariant(v.isNull() ? 0 : v));
+        }
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = QStringLiteral("para_%1").arg(i);
+            columns << name;
+            values << Text(*calc, name);
+        }
+    }
+    QStringList sets;
+    for (const QString& c : columns) sets << c + "=?";
+    values << serial;
+    gConn.exec("update kv_ref set " + sets.join(',') + " where serial_no=?", values);
+
+    if (e.equipmentNo != loaded.equipmentNo || e.application != loaded.application ||
+        e.installRegion != loaded.installRegion)
+        Add_Change_History(1, e, loaded, balance);
+    else if (e.greaseNo != loaded.greaseNo)
+        Add_Change_History(2, e, loaded, balance);
+    else if (loaded.activeIndex != 0 && (e.setPeriodRef != loaded.setPeriodRef || e.activeIndex != loaded.activeIndex))
+        Add_Change_History(3, e, loaded, balance);
+    t.commit();
+    return balance;
+}
+
+void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator& loaded, qint16 balance) {
+    const QVariant highest = gConn.scalar("select max(auto_serial) from kv_history");
+    const qint64 next = (highest.isNull() ? 0 : highest.toLongLong()) + 1;
+    const bool settingChanged = loaded.activeIndex != 0 && loaded.activeIndex != e.activeIndex;
+    QStringList kinds;
+    if (mode == 1) {
+        kinds << Get_Res_Text(265);
+        if (e.greaseNo != loaded.greaseNo) kinds << Get_Res_Text(266);
+        if (settingChanged) kinds << Get_Res_Text(267);
+    } else if (mode == 2) {
+        kinds << Get_Res_Text(266);
+        if (settingChanged) kinds << Get_Res_Text(267);
+    } else if (mode == 3) {
+        if (int(numberOf(e.activeSetting)) != loaded.initialIndex) kinds << Get_Res_Text(267);
+    }
+    gConn.exec(
+        "insert into kv_history(auto_serial, serial_no, application, install_region, equipment_no, grease_no, "
+        "active_setting, grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, approval_by, "
+        "maintain_properly) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {next, e.serialNo.trimmed(), e.application.trimmed(), e.installRegion.trimmed(), e.equipmentNo.trimmed(),
+         e.greaseNo.trimmed(), numberOf(e.activeSetting), balance / 100, balance / 100,
+         e.adjustDate.trimmed() + " " + Platform::now().toString("HH:mm:ss"), e.operatorName, e.approvalBy,
+         kinds.join(", ")});
+}
+
+void Delete_Existed_Serial(const QString& serialNo) {
+    const QString serial = serialNo.trimmed();
+    Transaction t;
+    const qint64 baseline = gConn.scalar("select kv_history_record_num from patrol_time").toLongLong();
+    qint64 reference = 0;
+    if (baseline > 0) {
+        const QVariant r =
+            gConn.scalar("select auto_serial from kv_history order by auto_serial limit 1 offset ?", {baseline - 1});
+        reference = r.isNull() ? 0 : r.toLongLong();
+    }
+    // An empty serial no. names no lubricator: nothing is deleted, the baseline is still recounted.
+    if (!serial.isEmpty()) {
+        for (const char* table : {"kv_ref", "kv_history", "connect_status", "kv_history_pda"})
+            gConn.exec(QStringLiteral("delete from %1 where serial_no=?").arg(table), {serial});
+    }
+    const qint64 count = gConn.scalar("select count(*) from kv_history where auto_serial <= ?", {reference}).toLongLong();
+    gConn.exec("update patrol_time set kv_history_record_num=?", {count});
+    t.commit();
+}

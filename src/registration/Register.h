@@ -127,3 +127,41 @@ Field_Check Check_Entry_Field(quint8 code, const Entry_Panel& panel);
 // The checks of Enter and of Go, in their order; the first that fails.
 Field_Check Check_Enter_Fields(const Entry_Panel& panel);
 Field_Check Check_Go_Fields(const Entry_Panel& panel);
+
+// ---- revising and deleting -------------------------------------------------------------------
+// What the list click remembered of the lubricator it loaded.
+struct Loaded_Lubricator {
+    QString installRegion, application, equipmentNo, greaseNo;
+    quint8 initialIndex = 0;  // months of the stored initial setting (0: " --- ")
+    quint8 activeIndex = 0;   // months of the stored active setting (0: " --- ")
+    QString setPeriodRef;
+    QString inspectionDate;   // stored date_of_inspection
+    QString balanceDate;      // stored modify_balance_date
+};
+
+// The entry panel of a revise: the new-entry fields plus the active setting and the setting
+// period reference.
+struct Revise_Entry : Lubricator_Entry {
+    QString activeSetting;  // text of cobActive_Setting
+    int activeIndex = 0;    // its position (months)
+    QString setPeriodRef;   // txSet_Period_Ref
+};
+
+// The balance (hundredths of ml) after a change of the dial setting: what the lubricator used
+// since the date of the loaded balance at the old setting's rate is taken off. Unchanged when the
+// setting did not change or none was loaded.
+qint16 Reestimate_Balance(const Loaded_Lubricator& loaded, int activeIndexNow, int lubricatorType, qint16 balance,
+                          const QDate& today);
+
+// Writes a revise of a registered lubricator and its change line, in one transaction, and returns
+// the balance written (hundredths of ml). The waiting calculation of the serial no., if any, is
+// written with it and stays waiting.
+qint16 Update_Lubricator(const Revise_Entry& entry, const Loaded_Lubricator& loaded);
+
+// The change line of a revise in the history: mode 1 install position, 2 grease specification,
+// 3 setting frequency (further kinds found are added to its text).
+void Add_Change_History(int mode, const Revise_Entry& entry, const Loaded_Lubricator& loaded, qint16 balance);
+
+// Removes a lubricator with all its records (register, history, link status, handheld reports)
+// and recounts the patrol baseline so that it still ends at the same history row. One transaction.
+void Delete_Existed_Serial(const QString& serialNo);

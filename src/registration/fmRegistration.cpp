@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTreeView>
+#include <optional>
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
@@ -273,6 +275,10 @@ void fmRegistration::buildControls() {
     connect(buBack, &QPushButton::clicked, this, &fmRegistration::buBack_Click);
     connect(buGo, &QPushButton::clicked, this, &fmRegistration::buGo_Click);
     connect(buRevise, &QPushButton::clicked, this, &fmRegistration::buRevise_Click);
+    connect(buDelete, &QPushButton::clicked, this, &fmRegistration::buDelete_Click);
+    connect(lvReg, &QTreeView::clicked, this, &fmRegistration::lvReg_Click);
+    connect(lvReg, &QTreeView::doubleClicked, this, &fmRegistration::lvReg_DblClick);
+    lvReg->installEventFilter(this);
     connect(buPrint, &QPushButton::clicked, this, [this] { Load_Registration_List(); });
     connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
     connect(op150, &QRadioButton::clicked, this, &fmRegistration::op150_Click);
@@ -571,6 +577,8 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
         }
         if ((watched == txFrom || watched == txTo) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             Load_Registration_List();
+    } else if (event->type() == QEvent::KeyRelease && watched == lvReg) {
+        lvReg_Click();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Image1) {
         Image1_Click();
     }
@@ -751,6 +759,8 @@ void fmRegistration::buEnter_Click() {
             gNo_Lubricator = false;
             if (main) main->Form_Load_Initial_Setting();
         }
+    } else {
+        saved = reviseLubricator();
     }
 
     try {
@@ -780,4 +790,178 @@ void fmRegistration::Timer1_Timer() {
     Screens::unload(ScreenCode::Calculation);
     Screens::bringToFront(ScreenCode::Registration);
     gSetup_Flow = false;
+}
+
+// ---- showing, revising and deleting a registered lubricator ------------------------------------
+
+void fmRegistration::lvReg_Click() {
+    if (gCalc_Pending) {
+        Platform::MsgBox(Get_Res_Text(321), Buttons::OK, Icon::None, Platform::applicationTitle());
+        return;
+    }
+    if (lvRegModel->rowCount() == 0) return;
+    if (txSerial_No->isEnabled() && !txSerial_No->text().isEmpty()) {
+        Platform::MsgBox(Registration_Caption("laSerial_No") + ": " + txSerial_No->text() + Get_Res_Text(247),
+                         Buttons::OK, Icon::Exclamation, Get_Res_Text(33));
+        return;
+    }
+    const QModelIndex current = lvReg->currentIndex();
+    if (!current.isValid()) return;
+    const int r = current.row();
+    buEnter->setEnabled(false);
+    buAdd->setEnabled(true);
+    buRevise->setEnabled(true);
+    buDelete->setEnabled(true);
+
+    txInstall_Region->setText(lvRegModel->cell(r, 4));
+    Loaded.installRegion = txInstall_Region->text();
+    txApplication->setText(lvRegModel->cell(r, 5));
+    Loaded.application = txApplication->text();
+    Set_List_Text(cobOperator, lvRegModel->cell(r, 11));
+    txInstall_Date->setText(lvRegModel->cell(r, 1));
+    txEquipment_No->setText(lvRegModel->cell(r, 6));
+    Loaded.equipmentNo = txEquipment_No->text();
+    txSerial_No->setText(lvRegModel->cell(r, 2));
+    txGrease_No->setText(lvRegModel->cell(r, 7));
+    Loaded.greaseNo = txGrease_No->text();
+
+    std::optional<QSqlRecord> row;
+    try {
+        row = gConn.firstRow("select * from kv_ref where serial_no=? order by rowid limit 1", {txSerial_No->text()});
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    // A row deleted since the list was loaded: only the list's fields can be shown.
+    if (!row) return;
+    const QSqlRecord& k = *row;
+
+    cobInitial_Setting->setCurrentIndex(0);
+    const int initial = cobInitial_Setting->findText(QString::number(Int(k, "initial_setting")));
+    if (Int(k, "initial_setting") == 0 || initial > 0) {
+        cobInitial_Setting->setCurrentIndex(qMax(0, initial));
+        Loaded.initialIndex = quint8(qMax(0, initial));
+    }
+
+    const qint64 size = Int(k, "lubricator_type");
+    if (size == Lubricator_Type::ml150) Select_Option(op150);
+    else if (size == Lubricator_Type::ml250) Select_Option(op250);
+    else gLubricator_Type = Lubricator_Type::None;
+
+    const qint64 type = Int(k, "equ_type");
+    auto showResults = [&](const char* prefix) {
+        const QString p = QString::fromLatin1(prefix);
+        const bool first = Val_Dot(Text(k, p + "_replenishing0")) > 0;
+        txVolume->setText(Text(k, p + (first ? "_replenishing0" : "_replenishing1")));
+        txInterval->setText(Text(k, p + (first ? "_interval0" : "_interval1")));
+        txG_Day->setText(Text(k, "g_day"));
+        txG_Week->setText(Text(k, "g_week"));
+        txG_Month->setText(Text(k, "g_month"));
+        txSet_Period_Ref->setText(Text(k, "ref_month"));
+        Loaded.setPeriodRef = txSet_Period_Ref->text();
+    };
+    if (type == Equipment_Type::General_Bearing) {
+        Select_Option(opGeneral_Bearing);
+        gEquipment_Type = Equipment_Type::General_Bearing;
+        showResults("B");
+    } else if (type == Equipment_Type::Electric_Motor) {
+        Select_Option(opElectric_Motor);
+        gEquipment_Type = Equipment_Type::Electric_Motor;
+        showResults("M");
+    } else if (type == Equipment_Type::Repeater) {
+        gEquipment_Type = Equipment_Type::Repeater;
+        Select_Option(opRepeater);
+        for (QLineEdit* box : {txVolume, txInterval, txG_Day, txG_Week, txG_Month, txSet_Period_Ref}) box->clear();
+    } else {
+        gEquipment_Type = Equipment_Type::None;
+    }
+    for (QLineEdit* box : {txVolume, txG_Day, txG_Week, txG_Month})
+        if (box->text().startsWith('.')) box->setText("0" + box->text());
+
+    const QString adjust = Text(k, "adjust_date");
+    const QDate adjustDay = Parse_Date(adjust);
+    txAdjust_Date->setText(adjustDay.isValid() ? Normalize_Date(Date_Text(adjustDay)) : adjust.section(' ', 0, 0));
+    Loaded.inspectionDate = Text(k, "date_of_inspection");
+    Reg_Balance = qint16(Round_Even(Num(k, "balance") * 100));
+    Loaded.balanceDate = Text(k, "modify_balance_date");
+
+    cobActive_Setting->setCurrentIndex(0);
+    const int active = cobActive_Setting->findText(QString::number(Int(k, "active_setting")));
+    if (Int(k, "active_setting") == 0 || active > 0) {
+        cobActive_Setting->setCurrentIndex(qMax(0, active));
+        Loaded.activeIndex = quint8(qMax(0, active));
+    }
+    txRFID->setText(Text(k, "rfid_code"));
+    // The hidden node box carries the stored node, so that a revise keeps it.
+    txNode->setText(QString::number(Int(k, "zb_node")));
+    gReg_Serial_No = txSerial_No->text().trimmed();
+
+    if (!txInstall_Date->text().trimmed().isEmpty()) {
+        if (gEquipment_Type == Equipment_Type::Repeater) Set_Entry_Mode(3);
+        else if (gEquipment_Type == Equipment_Type::None) Set_Entry_Mode(5);
+        else Set_Entry_Mode(4);
+    }
+}
+
+void fmRegistration::lvReg_DblClick() {
+    lvReg_Click();
+    if (txSerial_No->isEnabled() && !txSerial_No->text().isEmpty()) return;
+    gSelected_Serial = txSerial_No->text().trimmed();
+    Screens::bringToFront(ScreenCode::Individual_Record);
+}
+
+Revise_Entry fmRegistration::reviseEntry() const {
+    Revise_Entry e;
+    static_cast<Lubricator_Entry&>(e) = panel().entry;
+    e.activeSetting = cobActive_Setting->currentText();
+    e.activeIndex = cobActive_Setting->currentIndex();
+    e.setPeriodRef = txSet_Period_Ref->text();
+    return e;
+}
+
+// Saves the revise of the shown lubricator; false when nothing was saved.
+bool fmRegistration::reviseLubricator() {
+    const QString today = Normalize_Date(Date_Text(Platform::today()));
+    const QString adjustBefore = txAdjust_Date->text();
+    if (txAdjust_Date->text().trimmed().isEmpty()) {
+        txAdjust_Date->setText(today);
+        Last_Picked_Date = Platform::today();
+    }
+    try {
+        const QString serial = txSerial_No->text().trimmed();
+        if (!serial.isEmpty()) {
+            const QVariant stored = gConn.scalar("select active_setting from kv_ref where serial_no=? limit 1", {serial});
+            if (stored.isValid() && stored.toString() != cobActive_Setting->currentText()) txAdjust_Date->setText(today);
+        }
+        Reg_Balance = Update_Lubricator(reviseEntry(), Loaded);
+    } catch (const DbError& e) {
+        txAdjust_Date->setText(adjustBefore);
+        Report_Db_Error(e);
+        return false;
+    }
+    return true;
+}
+
+void fmRegistration::buDelete_Click() {
+    if (m_batchRunning) return;
+    const QString serial = txSerial_No->text().trimmed();
+    if (Platform::MsgBox(Get_Res_Text(240) + serial + ".\r\n" + Get_Res_Text(44), Buttons::YesNo, Icon::Exclamation,
+                         Get_Res_Text(161), DefaultButton::Second) != Answer::Yes)
+        return;
+    MDIForm1* main = MDIForm1::instance();
+    if (main) main->mStop_Click();
+    bool deleted = true;
+    try {
+        Delete_Existed_Serial(txSerial_No->text());
+        Rebuild_Auto_Id_Maps();
+    } catch (const DbError& e) {
+        deleted = false;
+        Report_Db_Error(e);
+    }
+    Load_Registration_List();
+    if (deleted) {
+        Clear_Entry_Fields();
+        Set_Entry_Mode(2);
+        txSerial_No->setFocus();
+    }
+    if (main) main->mStart_Click();
 }

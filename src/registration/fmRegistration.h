@@ -57,6 +57,9 @@ public:
     void buBack_Click();
     void buGo_Click();
     void buRevise_Click();
+    void buDelete_Click();
+    void lvReg_Click();
+    void lvReg_DblClick();
     void cobSite_Search_Click();
     void op150_Click();
     void op250_Click();
@@ -78,6 +81,7 @@ public:
     bool Search_Serial_Missing = false;  // a From or To serial no. is not registered: the list waits
     QString List_Order;                // "asc" or "desc"
     QDate Last_Picked_Date;
+    Loaded_Lubricator Loaded;          // what the last list click showed
     bool batchRunning() const { return m_batchRunning; }
 
     // Controls.
@@ -170,6 +174,8 @@ private:
     void setTextBoxOpen(QLineEdit* box, bool open, bool grey);
     void fromToLostFocus(QLineEdit* box);
     bool addLubricators();
+    bool reviseLubricator();
+    Revise_Entry reviseEntry() const;
     void setBusy(bool busy);
 
     bool m_batchRunning = false;
