@@ -212,6 +212,7 @@ void TestRegistration::firstRegistrationEndsFirstRunFlow() {
     answer(Answer::Yes);
     reg->buEnter_Click();
     QVERIFY(!gNo_Lubricator);
+    QVERIFY(gCalc_From_Registration);  // the initial settings ran again; this screen is still open
     QCOMPARE(serials(fx), QStringList{"FIRST"});
     QVERIFY(reg->Timer1.enabled());
     QVERIFY(reg->Timer1.fire());

@@ -758,6 +758,8 @@ void fmRegistration::buEnter_Click() {
         if (saved && gNo_Lubricator) {
             gNo_Lubricator = false;
             if (main) main->Form_Load_Initial_Setting();
+            // This screen stays open: a calculator opened from it later must keep it behind.
+            gCalc_From_Registration = true;
         }
     } else {
         saved = reviseLubricator();
