@@ -29,7 +29,8 @@ double numberOf(const QVariant& v) {
     }
 }
 
-QString dateText(const QDate& d) { return Normalize_Date(Date_Text(d)); }
+// The written form yyyy/mm/dd, whatever the system's date separator (as Normalize_Date makes it).
+QString dateText(const QDate& d) { return Date_Text(d); }
 
 }  // namespace
 
@@ -63,7 +64,8 @@ bool Is_Due(const QDate& today, const QString& preWarning) { return dateText(tod
 
 std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& today) {
     if (row.autoId < 0 || row.autoId > kMaxAutoId) return std::nullopt;
-    const QDate inspected = Parse_Date(Normalize_Date(row.dateOfInspection));
+    // Read with any of the separators ".", "-" and "/" (as Normalize_Date would make them "/").
+    const QDate inspected = Parse_Date(row.dateOfInspection);
     if (!inspected.isValid()) return std::nullopt;
 
     Level_Estimate e;
@@ -110,7 +112,7 @@ QDate Read_Balance_Date(const QString& text) {
         const int v = y.toInt();
         return y.size() <= 2 ? v + (v < 30 ? 2000 : 1900) : v;
     };
-    const QString order = QLocale::system().dateFormat(QLocale::ShortFormat).trimmed().toLower();
+    const QString order = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower();
     if (a.size() > 2 || (c.size() <= 2 && order.startsWith('y'))) {
         if (c.size() > 2) return {};
         return QDate(year(a), b.toInt(), c.toInt());
@@ -149,10 +151,11 @@ QVector<Checked_Row> selectRows(const QString& serialNo) {
         r.level.dateOfInspection = text(4);
         r.level.activeSetting = q.value(5);
         r.level.inspectionCapacity = q.value(6);
-        r.installRegion = text(7);
-        r.application = text(8);
-        r.equipmentNo = text(9);
-        r.greaseNo = text(10);
+        // A pre-warning row copies these, empty text for none.
+        r.installRegion = text(7) + "";
+        r.application = text(8) + "";
+        r.equipmentNo = text(9) + "";
+        r.greaseNo = text(10) + "";
         r.zbNode = qint64(numberOf(q.value(11)));
         rows.append(std::move(r));
     }
