@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -69,14 +68,6 @@ void bareUpdate(const QString& db, const QByteArray& day, const QSet<QString>& r
     sqlite3_close(h);
 }
 
-QString freshCopy(const QTemporaryDir& dir, const QString& source) {
-    const QString db = dir.filePath("system_data.mdb");
-    QFile::remove(db);
-    QFile::copy(source, db);
-    QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
-    return db;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,14 +76,13 @@ int main(int argc, char** argv) {
     const QString source = Shared_Large_Database();
     if (source.isEmpty()) return 1;
     QTemporaryDir dir;
-    const QString db = freshCopy(dir, source);
+    const QString db = Working_Copy(source, dir.path());
     const int runs = 7;
 
     Platform::setTestMode(true);
     Platform::setProgramFolder(dir.path());
     Platform::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
     Platform::Script::begin();
-    freshCopy(dir, source);
     if (!gConn.open(db)) return 1;
     fmComm* comm = fmComm::instance();
     // The first check raises the pre-warnings that have come due; later ones find them raised.
@@ -111,7 +101,7 @@ int main(int argc, char** argv) {
     gConn.close();
     fmComm::unload();
 
-    freshCopy(dir, source);
+    Working_Copy(source, dir.path());  // the same writes, bare, from the same start
     const double bareFirst = bestOf(1, [&] { bareUpdate(db, "2026/03/10", raised); });
     // A new balance date each time, as the daily check writes (rows written unchanged cost less).
     QDate day(2026, 3, 10);

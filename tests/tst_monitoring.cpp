@@ -382,7 +382,7 @@ void TestMonitoring::balanceDateForms() {
     QFETCH(QDate, date);
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(Read_Balance_Date(text), date);
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(QLocale::system());
     QCOMPARE(Balance_Date_Text(QDate(2026, 3, 10)), QString("2026/03/10"));
 }
 

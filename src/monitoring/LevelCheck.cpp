@@ -29,9 +29,6 @@ double numberOf(const QVariant& v) {
     }
 }
 
-// The written form yyyy/mm/dd, whatever the system's date separator (as Normalize_Date makes it).
-QString dateText(const QDate& d) { return Date_Text(d); }
-
 }  // namespace
 
 int Capacity_Of(qint64 lubricatorType) {
@@ -60,7 +57,7 @@ qint64 Round_Up(qint64 numerator, qint64 denominator) {
     return numerator % denominator == 0 ? whole : whole + 1;
 }
 
-bool Is_Due(const QDate& today, const QString& preWarning) { return dateText(today) >= preWarning; }
+bool Is_Due(const QDate& today, const QString& preWarning) { return Date_Text(today) >= preWarning; }
 
 std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& today) {
     if (row.autoId < 0 || row.autoId > kMaxAutoId) return std::nullopt;
@@ -72,8 +69,8 @@ std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& 
     if (numberOf(row.equType) == Equipment_Type::Repeater) {
         e.repeater = true;
         const QDate due = inspected.addYears(1);  // 29 February gives 28 February
-        e.etr = dateText(due);
-        e.preWarning = dateText(due.addDays(-kRepeaterLeadDays));
+        e.etr = Date_Text(due);
+        e.preWarning = Date_Text(due.addDays(-kRepeaterLeadDays));
         e.due = Is_Due(today, e.preWarning);
         return e;
     }
@@ -84,8 +81,8 @@ std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& 
     const qint64 grease = Grease_At_Inspection(qint64(numberOf(row.inspectionCapacity)));
     const qint64 days = Days_To_ETR(grease, capacity, period);
     const QDate etr = inspected.addDays(days);
-    e.etr = dateText(etr);
-    e.preWarning = dateText(inspected.addDays(days - kLeadDays));
+    e.etr = Date_Text(etr);
+    e.preWarning = Date_Text(inspected.addDays(days - kLeadDays));
     e.due = Is_Due(today, e.preWarning);
 
     qint64 balance = 0;

@@ -76,7 +76,7 @@ QDate Parse_Date(const QString& text) {
                 }
                 v[f] = v[f] * 10 + (c - '0');
             }
-        if (digits) return QDate(v[0], v[1], v[2]).isValid() ? QDate(v[0], v[1], v[2]) : QDate();
+        if (digits) return QDate(v[0], v[1], v[2]);  // invalid for a day that does not exist
     }
     const QString t = text.trimmed();
     const int space = t.indexOf(' ');
