@@ -138,7 +138,7 @@ QVector<Checked_Row> selectRows(const QString& serialNo) {
     QSqlQuery q = serialNo.isEmpty() ? gConn.exec(columns + "order by serial_no")
                                      : gConn.exec(columns + "where serial_no=?", {serialNo});
     QVector<Checked_Row> rows;
-    const auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    const auto text = [&q](int i) { return q.value(i).isNull() ? QStringLiteral("") : q.value(i).toString(); };
     while (q.next()) {
         Checked_Row r;
         r.level.serialNo = text(0);
@@ -148,11 +148,11 @@ QVector<Checked_Row> selectRows(const QString& serialNo) {
         r.level.dateOfInspection = text(4);
         r.level.activeSetting = q.value(5);
         r.level.inspectionCapacity = q.value(6);
-        // A pre-warning row copies these, empty text for none.
-        r.installRegion = text(7) + "";
-        r.application = text(8) + "";
-        r.equipmentNo = text(9) + "";
-        r.greaseNo = text(10) + "";
+        // A pre-warning row copies these, empty text (not null) for none.
+        r.installRegion = text(7);
+        r.application = text(8);
+        r.equipmentNo = text(9);
+        r.greaseNo = text(10);
         r.zbNode = qint64(numberOf(q.value(11)));
         rows.append(std::move(r));
     }
