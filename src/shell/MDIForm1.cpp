@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "monitoring/fmComm.h"
+#include "monitoring/fmSystem_Parameters.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shared/Db.h"
@@ -134,6 +135,7 @@ void MDIForm1::buildMenus() {
 
     connect(mStart, &QAction::triggered, this, &MDIForm1::mStart_Click);
     connect(mStop, &QAction::triggered, this, &MDIForm1::mStop_Click);
+    connect(mSystem_Para, &QAction::triggered, this, &MDIForm1::mSystem_Para_Click);
 }
 
 void MDIForm1::Set_Menu_Captions() {
@@ -388,6 +390,7 @@ bool MDIForm1::runInitialSettings() {
 
 void MDIForm1::mStart_Click() {
     if (!gConn.isOpen() && !gConn.open(Database_Path())) return;
+    Refresh_Pre_Warning_Board();
     gStart_Time = Normalize_Date(Date_Time_Text(Platform::now()));
     fmComm* comm = fmComm::instance();
     comm->Timer2.setEnabled(true);
@@ -400,3 +403,5 @@ void MDIForm1::mStop_Click() {
     comm->Timer2.setEnabled(false);
     comm->Timer3.setEnabled(false);
 }
+
+void MDIForm1::mSystem_Para_Click() { fmSystem_Parameters::showWindow(this); }

@@ -28,6 +28,8 @@ public:
     // Monitoring on and off.
     void mStart_Click();
     void mStop_Click();
+    // Shows the System Parameters window.
+    void mSystem_Para_Click();
 
     QMdiArea* mdiArea() const { return m_area; }
 
