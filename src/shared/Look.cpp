@@ -164,3 +164,9 @@ void Set_Form_Back(QWidget* form, const QColor& colour) {
     p.setColor(QPalette::Window, colour);
     form->setPalette(p);
 }
+
+void Set_Button_Colour(QWidget* button, quint32 bgr) {
+    QPalette p = button->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(group, QPalette::Button, Ole_Color(bgr));
+    button->setPalette(p);
+}
