@@ -602,6 +602,7 @@ void TestUsers::statesEnableTheirControls() {
     s->buDelete->click();
     QCOMPARE(enabledControls(s), without(all, {"buRevise", "buDelete"}));
     QVERIFY(s->txU_Tel->palette().color(QPalette::Base) != grey);
+    QVERIFY(s->txU_Address->viewport()->palette().color(QPalette::Base) != grey);
 }
 
 void TestUsers::staffListsSurviveSaveAndReload() {

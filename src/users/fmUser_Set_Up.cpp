@@ -28,8 +28,8 @@ constexpr quint32 kRed = 0x0000FF, kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
 
 // Layout in pixels (15 twips each at 96 dpi).
 constexpr int kFrameWidth = 900, kGroupHeight = 255, kGroupGap = 8;
-constexpr int kLeftLabel = 12, kLeftLabelWidth = 104, kLeftBox = 118, kLeftBoxWidth = 270;
-constexpr int kRight = 400, kRightLabelWidth = 106, kName = 508, kNameWidth = 140;
+constexpr int kLeftLabel = 12, kLeftLabelWidth = 114, kLeftBox = 128, kLeftBoxWidth = 260;
+constexpr int kRight = 400, kRightLabelWidth = 116, kName = 518, kNameWidth = 130;
 constexpr int kMobileLabel = 654, kMobileLabelWidth = 64, kMobile = 720, kMobileWidth = 168;
 constexpr int kRowHeight = 22;
 
@@ -131,6 +131,11 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
         auto* g = new QGroupBox(Frame1);
         g->setObjectName(name);
         g->setGeometry(0, y, kFrameWidth, kGroupHeight);
+        // A plain etched line without a panel of its own, so that the labels' back colour is the
+        // frame's.
+        g->setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                         "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px;"
+                         " background-color: palette(window); }");
         return g;
     };
     frUser_Informations = group("frUser_Informations", 0);
