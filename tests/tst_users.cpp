@@ -1,5 +1,7 @@
 // The site record: its screen, checks and writes, the stored passwords and the account check.
+#include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,7 @@ private slots:
     void loadClosesOtherScreensOnlyWithARecord();
     void backClosesAndGoesHome();
     void captionsFollowTheLanguage();
+    void boxesKeepTheirMaximumLengths();
     void duplicateNameWarnings();
 
     // the account check
@@ -807,6 +810,25 @@ void TestUsers::captionsFollowTheLanguage() {
     QCOMPARE(s->lsC_Staff->accessibleName(), QString::fromUtf8("服務人員"));
 }
 
+void TestUsers::boxesKeepTheirMaximumLengths() {
+    Fixture fx;
+    fx.start();
+    fmUser_Set_Up* s = screen();
+    const QString longText(150, 'x');
+    const QList<QPair<QWidget*, int>> boxes = {
+        {s->txU_Company_Name, 50}, {s->txU_Address, 100}, {s->txU_EMail, 50}, {s->txC_Remark, 100},
+        {s->txU_Tel, 20}, {s->txU_Operating_Director[1], 20}, {s->txC_Staff_Mobile[2], 20}, {s->txU_Password[0], 10}};
+    for (const auto& [box, length] : boxes) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            QCOMPARE(line->maxLength(), length);
+        } else {
+            auto* multi = qobject_cast<QPlainTextEdit*>(box);
+            multi->setPlainText(longText);
+            QCOMPARE(multi->toPlainText().size(), length);
+        }
+    }
+}
+
 void TestUsers::duplicateNameWarnings() {
     Fixture fx;
     fx.start();
@@ -817,6 +839,18 @@ void TestUsers::duplicateNameWarnings() {
     answer(Answer::OK);
     s->txU_Operating_Director_LostFocus(1);
     QCOMPARE(lastDialog().text, QString("Managing(1) or Operating staff is duplicated !"));
+    // Leaving the box warns when the user moved on, not when a message box took the focus.
+    QFocusEvent byMessageBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(s->txU_Operating_Director[0], &byMessageBox);
+    QCOMPARE(fx.dialogs().size(), 1);
+    QFocusEvent byTab(QEvent::FocusOut, Qt::TabFocusReason);
+    answer(Answer::OK);
+    QApplication::sendEvent(s->txU_Operating_Director[0], &byTab);
+    QCOMPARE(fx.dialogs().size(), 2);
+    // Mobile boxes run no check.
+    QApplication::sendEvent(s->txU_Director_Mobile[0], &byTab);
+    QCOMPARE(fx.dialogs().size(), 2);
+
     s->txC_Sales_Manager->setText("Cy");
     s->txC_Servicing_Director->setText("Cy");
     answer(Answer::OK);
