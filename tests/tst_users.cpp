@@ -171,6 +171,7 @@ private slots:
     void failedWriteIsReportedAndNotShownSaved();
     void loadClosesOtherScreensOnlyWithARecord();
     void backClosesAndGoesHome();
+    void unreadableRecordLeavesOnlyBack();
     void captionsFollowTheLanguage();
     void boxesKeepTheirMaximumLengths();
     void duplicateNameWarnings();
@@ -786,6 +787,18 @@ void TestUsers::backClosesAndGoesHome() {
     QVERIFY(!screen());
     QVERIFY(!gUser_Set_Up_Open);
     QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+}
+
+void TestUsers::unreadableRecordLeavesOnlyBack() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    fx.sql("alter table user_ref rename to user_ref_gone");
+    answer(Answer::OK);
+    fmUser_Set_Up* s = openScreen();
+    QVERIFY(s);
+    QVERIFY(lastDialog().text.startsWith("Access failed"));
+    QCOMPARE(enabledControls(s), sorted({"Frame1", "buBack", "Image1"}));
 }
 
 void TestUsers::captionsFollowTheLanguage() {

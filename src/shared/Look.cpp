@@ -123,7 +123,8 @@ void Set_TextBox_Colours(QWidget* w) {
     const QColor fore = w->isEnabled() ? gColor_TextBox_Fore : gColor_TextBox_Disabled_Fore;
     paint(w, back, fore, QPalette::Base, QPalette::Text);
     // A multi-line box draws its text on a viewport that keeps a palette of its own.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) paint(area->viewport(), back, fore, QPalette::Base, QPalette::Text);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        paint(area->viewport(), back, fore, QPalette::Base, QPalette::Text);
 }
 
 void Set_Form_Colours(QWidget* form) {
@@ -167,6 +168,7 @@ void Set_Form_Back(QWidget* form, const QColor& colour) {
 
 void Set_Button_Colour(QWidget* button, quint32 bgr) {
     QPalette p = button->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(group, QPalette::Button, Ole_Color(bgr));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Button, Ole_Color(bgr));
     button->setPalette(p);
 }

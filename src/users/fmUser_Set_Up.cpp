@@ -60,7 +60,6 @@ QPlainTextEdit* makeMulti(QWidget* parent, const QString& name, int maxLength, b
     e->setGeometry(kLeftBox, y, kLeftBoxWidth, h);
     e->setTabChangesFocus(true);
     e->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    e->setProperty("maxLength", maxLength);
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, maxLength] {
         const QString text = e->toPlainText();
         if (text.size() <= maxLength) return;
@@ -142,13 +141,12 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
     frService_Center_Info = group("frService_Center_Info", kGroupHeight + kGroupGap);
 
     const auto leftColumn = [](QGroupBox* g, const QString& side, std::array<QLabel**, 6> labels,
-                               std::array<QPlainTextEdit**, 4> multi, std::array<QLineEdit**, 2> lines,
-                               int nameLength) {
+                               std::array<QPlainTextEdit**, 4> multi, std::array<QLineEdit**, 2> lines) {
         const QString p = "la" + side + "_", t = "tx" + side + "_";
         const QString names[6] = {side == "U" ? "Company_Name" : "Supplier", "Address", "Tel", "Fax", "EMail", "Remark"};
         const int y[6] = {22, 62, 110, 136, 162, 202};
         for (int i = 0; i < 6; ++i) *labels[size_t(i)] = makeLabel(g, p + names[i], kLeftLabel, y[i], kLeftLabelWidth);
-        *multi[0] = makeMulti(g, t + names[0], nameLength, false, y[0], 36);
+        *multi[0] = makeMulti(g, t + names[0], 50, false, y[0], 36);
         *multi[1] = makeMulti(g, t + names[1], 100, true, y[1], 44);
         *lines[0] = makeLine(g, t + names[2], 20, kLeftBox, y[2], kLeftBoxWidth);
         *lines[1] = makeLine(g, t + names[3], 20, kLeftBox, y[3], kLeftBoxWidth);
@@ -156,10 +154,10 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
         *multi[3] = makeMulti(g, t + names[5], 100, true, y[5], 44);
     };
     leftColumn(frUser_Informations, "U", {&laU_Company_Name, &laU_Address, &laU_Tel, &laU_Fax, &laU_EMail, &laU_Remark},
-               {&txU_Company_Name, &txU_Address, &txU_EMail, &txU_Remark}, {&txU_Tel, &txU_Fax}, 50);
+               {&txU_Company_Name, &txU_Address, &txU_EMail, &txU_Remark}, {&txU_Tel, &txU_Fax});
     leftColumn(frService_Center_Info, "C",
                {&laC_Supplier, &laC_Address, &laC_Tel, &laC_Fax, &laC_EMail, &laC_Remark},
-               {&txC_Supplier, &txC_Address, &txC_EMail, &txC_Remark}, {&txC_Tel, &txC_Fax}, 50);
+               {&txC_Supplier, &txC_Address, &txC_EMail, &txC_Remark}, {&txC_Tel, &txC_Fax});
 
     const auto remind = [](QGroupBox* g, int i) {
         QLabel* l = makeLabel(g, QString("laU_Remind(%1)").arg(i), kRight, 16, kFrameWidth - kRight - 12, 46);
@@ -282,7 +280,13 @@ void fmUser_Set_Up::Form_Load() {
     try {
         stored = Load_User_Ref();
     } catch (const DbError& e) {
+        // Whether a record is stored is not known: nothing can be saved, only Back leads on.
         Report_Database_Error(e);
+        Record_Exists = false;
+        Enable_All(false);
+        buBack->setEnabled(true);
+        Image1->setEnabled(true);
+        return;
     }
     if (!stored) {
         Record_Exists = false;
@@ -507,52 +511,40 @@ void fmUser_Set_Up::buBack_Click() {
     Screens::bringToFront(ScreenCode::Home_Page);
 }
 
-void fmUser_Set_Up::buU_Right_Click() {
+void fmUser_Set_Up::buU_Right_Click() { Add_Staff(false); }
+void fmUser_Set_Up::buU_Left_Click() { Take_Staff_Back(false); }
+void fmUser_Set_Up::buC_Right_Click() { Add_Staff(true); }
+void fmUser_Set_Up::buC_Left_Click() { Take_Staff_Back(true); }
+
+// ">": the name and mobile typed become an item at the end of the list.
+void fmUser_Set_Up::Add_Staff(bool service) {
     const Site_Entry e = Current_Entry();
-    Check_Result r = Check_Input(4, e);
-    if (r) r = Check_Input(5, e);
-    if (r) r = Check_Staff_Separators(e, false);
+    Check_Result r = Check_Input(service ? 6 : 4, e);
+    if (r) r = Check_Input(service ? 7 : 5, e);
+    if (r) r = Check_Staff_Separators(e, service);
     if (!r) return Focus(r);
-    lsU_Staff->addItem(Staff_Item(e.u_staff_name, e.u_staff_mobile));
-    txU_Staff->clear();
-    txU_Staff_Mobile->clear();
-    txU_Staff->setFocus();
+    QLineEdit* name = service ? txC_Servicing_Staff : txU_Staff;
+    QLineEdit* mobile = service ? txC_Staff_Mobile[2] : txU_Staff_Mobile;
+    (service ? lsC_Staff : lsU_Staff)->addItem(Staff_Item(name->text(), mobile->text()));
+    name->clear();
+    mobile->clear();
+    name->setFocus();
 }
 
-void fmUser_Set_Up::buU_Left_Click() {
+// "<": the selected item goes back into the name and mobile boxes.
+void fmUser_Set_Up::Take_Staff_Back(bool service) {
     const Site_Entry e = Current_Entry();
-    if (Check_Result r = Check_Input(3, e); !r) return Focus(r);
-    const QString item = e.u_staff[e.u_staff_selected];
-    txU_Staff->setText(Staff_Item_Name(item));
-    txU_Staff_Mobile->setText(Staff_Item_Mobile(item));
-    delete lsU_Staff->takeItem(e.u_staff_selected);
-    lsU_Staff->clearSelection();
-    lsU_Staff->setCurrentRow(-1);
-    txU_Staff->setFocus();
-}
-
-void fmUser_Set_Up::buC_Right_Click() {
-    const Site_Entry e = Current_Entry();
-    Check_Result r = Check_Input(6, e);
-    if (r) r = Check_Input(7, e);
-    if (r) r = Check_Staff_Separators(e, true);
-    if (!r) return Focus(r);
-    lsC_Staff->addItem(Staff_Item(e.c_staff_name, e.c_staff_mobile));
-    txC_Servicing_Staff->clear();
-    txC_Staff_Mobile[2]->clear();
-    txC_Servicing_Staff->setFocus();
-}
-
-void fmUser_Set_Up::buC_Left_Click() {
-    const Site_Entry e = Current_Entry();
-    if (Check_Result r = Check_Input(8, e); !r) return Focus(r);
-    const QString item = e.c_staff[e.c_staff_selected];
-    txC_Servicing_Staff->setText(Staff_Item_Name(item));
-    txC_Staff_Mobile[2]->setText(Staff_Item_Mobile(item));
-    delete lsC_Staff->takeItem(e.c_staff_selected);
-    lsC_Staff->clearSelection();
-    lsC_Staff->setCurrentRow(-1);
-    txC_Servicing_Staff->setFocus();
+    if (Check_Result r = Check_Input(service ? 8 : 3, e); !r) return Focus(r);
+    QListWidget* list = service ? lsC_Staff : lsU_Staff;
+    QLineEdit* name = service ? txC_Servicing_Staff : txU_Staff;
+    const int row = service ? e.c_staff_selected : e.u_staff_selected;
+    const QString item = list->item(row)->text();
+    name->setText(Staff_Item_Name(item));
+    (service ? txC_Staff_Mobile[2] : txU_Staff_Mobile)->setText(Staff_Item_Mobile(item));
+    delete list->takeItem(row);
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    name->setFocus();
 }
 
 void fmUser_Set_Up::Image1_Click() { Platform::ShellOpen(webAddress()); }

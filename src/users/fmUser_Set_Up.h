@@ -130,6 +130,9 @@ private:
     // Every control of the screen but Frame1 enabled or disabled.
     void Enable_All(bool on);
     void Set_Buttons(bool enter, bool revise, bool del);
+    // The > and < buttons of the site's list (service false) or the service centre's.
+    void Add_Staff(bool service);
+    void Take_Staff_Back(bool service);
     void Focus(const Check_Result& r);
     void First_Run_Hand_Over();
 
