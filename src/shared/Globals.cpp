@@ -55,6 +55,7 @@ QString gSelected_Serial;
 QString gSearch_Serial;
 bool gAccount_Checked = false;
 QString gApproval_By;
+bool gErase_Warning = false;
 std::array<bool, 11> gPrint_Fields{};
 QDate gCalendar_Date;
 
@@ -104,6 +105,7 @@ void Reset_Globals() {
     gSearch_Serial.clear();
     gAccount_Checked = false;
     gApproval_By.clear();
+    gErase_Warning = false;
     gPrint_Fields.fill(false);
     gCalendar_Date = QDate();
     gOperating_System_Open = gUser_Set_Up_Open = gRegistration_Open = gCalculation_Open = nullptr;

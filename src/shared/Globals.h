@@ -80,6 +80,7 @@ extern QString gSelected_Serial;
 extern QString gSearch_Serial;
 extern bool gAccount_Checked;
 extern QString gApproval_By;
+extern bool gErase_Warning;  // the account check's caption variant; False: its normal captions
 extern std::array<bool, 11> gPrint_Fields;
 extern QDate gCalendar_Date;
 

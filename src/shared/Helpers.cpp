@@ -277,3 +277,13 @@ void Build_Contact_Line() {
                     Text(*row, "c_tel") + gap + Get_Res_Text(155) + ": " + Text(*row, "c_fax") + gap +
                     Get_Res_Text(156) + ": " + Text(*row, "c_email");
 }
+
+// ---- texts -------------------------------------------------------------------------------------
+
+QString Trim_Spaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return QString(text.constData() + first, last - first);
+}

@@ -118,12 +118,13 @@ void Set_Form_Fonts(QWidget* form) {
 }
 
 void Set_TextBox_Colours(QWidget* w) {
-    if (w->isEnabled()) {
-        paint(w, isLocked(w) ? gColor_TextBox_Disabled_Back : gColor_TextBox_Back, gColor_TextBox_Fore,
-              QPalette::Base, QPalette::Text);
-    } else {
-        paint(w, gColor_TextBox_Disabled_Back, gColor_TextBox_Disabled_Fore, QPalette::Base, QPalette::Text);
-    }
+    const bool grey = !w->isEnabled() || isLocked(w);
+    const QColor back = grey ? gColor_TextBox_Disabled_Back : gColor_TextBox_Back;
+    const QColor fore = w->isEnabled() ? gColor_TextBox_Fore : gColor_TextBox_Disabled_Fore;
+    paint(w, back, fore, QPalette::Base, QPalette::Text);
+    // A multi-line box draws its text on a viewport that keeps a palette of its own.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        paint(area->viewport(), back, fore, QPalette::Base, QPalette::Text);
 }
 
 void Set_Form_Colours(QWidget* form) {
@@ -163,4 +164,11 @@ void Set_Form_Back(QWidget* form, const QColor& colour) {
     QPalette p = form->palette();
     p.setColor(QPalette::Window, colour);
     form->setPalette(p);
+}
+
+void Set_Button_Colour(QWidget* button, quint32 bgr) {
+    QPalette p = button->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Button, Ole_Color(bgr));
+    button->setPalette(p);
 }

@@ -48,3 +48,7 @@ void Set_TextBox_Colours(QWidget* textBox);
 
 // The back colour of a screen (its own window, not its controls).
 void Set_Form_Back(QWidget* form, const QColor& colour);
+
+// A command button drawn in a colour of its own (&HBBGGRR): Enter and Go red, Back and Print
+// yellow, the others white.
+void Set_Button_Colour(QWidget* button, quint32 bgr);

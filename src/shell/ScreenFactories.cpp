@@ -1,5 +1,8 @@
 #include "shell/ScreenFactories.h"
 
 #include "shell/Screens.h"
+#include "users/fmUser_Set_Up.h"
 
-void Register_Screens() {}
+void Register_Screens() {
+    Screens::setFactory(ScreenCode::User_Set_Up, [] { return new fmUser_Set_Up; });
+}
