@@ -133,6 +133,32 @@ QPointer<QWidget>& openVariable(ScreenCode code) {
 
 bool isOpen(ScreenCode code) { return !openVariable(code).isNull(); }
 
+namespace {
+WindowFactory& systemParametersFactory() {
+    static WindowFactory f;
+    return f;
+}
+QPointer<QWidget>& systemParametersWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+}  // namespace
+
+void setSystemParametersFactory(WindowFactory factory) { systemParametersFactory() = std::move(factory); }
+
+QWidget* showSystemParameters() {
+    QPointer<QWidget>& w = systemParametersWindow();
+    if (!w) {
+        if (!systemParametersFactory()) return nullptr;
+        w = systemParametersFactory()();
+        if (!w) return nullptr;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
 }  // namespace Screens
 
 namespace {
@@ -144,7 +170,8 @@ void saveBoardFilter(QWidget* board) {
     auto* to = board->findChild<QLineEdit*>("txTo");
     auto* desc = board->findChild<QRadioButton*>("opDesc");
     auto* all = board->findChild<QRadioButton*>("opAll");
-    if (site) gBoard_Site_Index = quint8(qMax(0, site->currentIndex()));
+    // A list without a choice cannot be stored; the saved position stays.
+    if (site && site->currentIndex() >= 0) gBoard_Site_Index = quint8(site->currentIndex());
     if (from) gBoard_From = from->text();
     if (to) gBoard_To = to->text();
     gBoard_Ascending = true;
@@ -156,8 +183,13 @@ void saveBoardFilter(QWidget* board) {
 }  // namespace
 
 void Close_Other_Child_Forms(quint8 code) {
+    // A screen whose unload fails is still taken off its open-screen variable; the next one follows.
     const auto closeOne = [](ScreenCode c) {
-        Screens::unload(c);
+        try {
+            Screens::unload(c);
+        } catch (const std::exception& e) {
+            qWarning("Closing screen %d: %s", int(c), e.what());
+        }
         Screens::openVariable(c) = nullptr;
     };
     if (code != 1) closeOne(ScreenCode::Guidebook);

@@ -81,6 +81,12 @@ void unloadAll();
 QPointer<QWidget>& openVariable(ScreenCode code);
 bool isOpen(ScreenCode code);
 
+// The System Parameters window is no working screen: it is shown modeless, one instance.
+using WindowFactory = std::function<QWidget*()>;
+void setSystemParametersFactory(WindowFactory factory);
+// Shows (making it when needed) and raises the window; null when no factory is known.
+QWidget* showSystemParameters();
+
 }  // namespace Screens
 
 // Closes every working screen but the one of `code` (0 closes all nine), in the order of the codes,
