@@ -34,7 +34,13 @@ fmCalendar::fmCalendar(QWidget* parent)
     Calendar1->setLocale(screenLocale());
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Chinese calendars name the days by one character (日 一 二 ...).
+    if (gLanguage == 1 || gLanguage == 2) Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar1->setGridVisible(true);
+    QFont designed;
+    designed.setFamilies(Font_Families("MS Sans Serif"));
+    designed.setPointSizeF(8.25);
+    Calendar1->setFont(designed);
     Place_Twips(Calendar1, 2160, 360, 3855, 3495);
     connect(Calendar1, &QCalendarWidget::clicked, this, &fmCalendar::Calendar1_Click);
     connect(Calendar1, &QCalendarWidget::activated, this, &fmCalendar::Calendar1_Click);

@@ -58,10 +58,13 @@ fmOperating_System::fmOperating_System() : WorkingScreen(ScreenCode::Guidebook, 
         link->setObjectName(QString("laFiles(%1)").arg(i));
         link->setFont(font);
         link->setPalette(linkColours);
+        // A caption too long for its place (Spanish) wraps onto a second line; the frame has room
+        // for two, and a one-line caption keeps its designed middle.
         link->setAlignment(Qt::AlignCenter);
+        link->setWordWrap(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setFocusPolicy(Qt::TabFocus);
-        Place_Twips(link, kLinkLeft[i], 120, kLinkWidth[i], 255);
+        Place_Twips(link, kLinkLeft[i], 0, kLinkWidth[i], 495);
         link->installEventFilter(this);
         laFiles[size_t(i)] = link;
     }
