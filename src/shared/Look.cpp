@@ -53,6 +53,7 @@ void Init_Colours() {
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,14 @@ int Twips(int twips) {
 
 void Place_Twips(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& back) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::NoFrame);
+    Set_Form_Back(frame, back);
+    return frame;
 }
 
 void Centre_In_Parent(QWidget* control) {

@@ -58,6 +58,10 @@ void Place_Twips(QWidget* control, int left, int top, int width, int height);
 // Centres a control in its parent (a screen's frame when the screen is resized).
 void Centre_In_Parent(QWidget* control);
 
+class QFrame;
+// A frame without a border, filled with the given colour.
+QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& back);
+
 #include <QStringList>
 // The font families for a control's font: the family asked for, then the Chinese face of the
 // current language, so that Chinese texts show the Traditional or Simplified glyph forms.

@@ -13,11 +13,8 @@
 
 fmHome_Page::fmHome_Page() : WorkingScreen(ScreenCode::Home_Page, "fmHome_Page") {
     Set_Form_Back(this, Qt::white);
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName("Frame1");
-    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1 = Borderless_Frame(this, "Frame1", Qt::white);
     Frame1->setFixedSize(Twips(12015), Twips(8535));
-    Set_Form_Back(Frame1, Qt::white);
 
     Image1 = new PictureBox(Frame1, "Image1");
     Place_Twips(Image1, 120, 240, 11775, 2250);

@@ -28,20 +28,14 @@ QFont linkFont() {
 
 fmOperating_System::fmOperating_System() : WorkingScreen(ScreenCode::Guidebook, "fmOperating_System") {
     Set_Form_Back(this, Qt::white);
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName("Frame1");
-    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1 = Borderless_Frame(this, "Frame1", Qt::white);
     Frame1->setFixedSize(Twips(11535), Twips(8160));
-    Set_Form_Back(Frame1, Qt::white);
 
     Image1 = new PictureBox(Frame1, "Image1");
     Place_Twips(Image1, 120, 360, 11250, 6585);
 
-    Frame2 = new QFrame(Frame1);
-    Frame2->setObjectName("Frame2");
-    Frame2->setFrameShape(QFrame::NoFrame);
+    Frame2 = Borderless_Frame(Frame1, "Frame2", Qt::white);
     Place_Twips(Frame2, 240, 7080, 11055, 495);
-    Set_Form_Back(Frame2, Qt::white);
 
     const QFont font = linkFont();
     QPalette linkColours = Frame2->palette();
