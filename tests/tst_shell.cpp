@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "monitoring/fmComm.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "shared/Db.h"
@@ -43,12 +44,16 @@ class FakeScreen : public WorkingScreen {
 public:
     FakeScreen(ScreenCode code) : WorkingScreen(code, QString("fake%1").arg(int(code))) {}
     static inline bool quiet = false;
+    static inline bool failingUnload = false;
     static inline std::array<int, 10> loads{};
 
 protected:
     void Form_Load() override {
         ++loads[size_t(screenCode())];
         if (!quiet) Close_Other_Child_Forms(quint8(screenCode()));
+    }
+    void Form_Unload() override {
+        if (failingUnload) throw DbError("the database is not open", "delete from kv_tmp");
     }
 };
 
@@ -104,6 +109,7 @@ const ScreenCode kAll[9] = {ScreenCode::Guidebook,      ScreenCode::User_Set_Up,
 void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true) {
     FakeScreen::loads.fill(0);
     FakeScreen::quiet = false;
+    FakeScreen::failingUnload = false;
     FakeUserSetUp::getStrings = 0;
     FakeUserSetUp::loadsBeforeGetString = -1;
     for (ScreenCode c : codes) {
@@ -169,6 +175,7 @@ private slots:
     void boardFilterSaved_data();
     void boardFilterSaved();
     void boardFilterWithoutControls();
+    void failingUnloadStillCloses();
 
     // Look of screens.
     void formColoursAndFonts();
@@ -357,6 +364,17 @@ void TestShell::boardFilterWithoutControls() {
     QCOMPARE(gBoard_From, QString("A"));
     QVERIFY(!gBoard_Ascending);
     QVERIFY(!gBoard_Warning_Only);
+}
+
+void TestShell::failingUnloadStillCloses() {
+    Fixture fx;
+    startWithData(fx);
+    useFakesForOthers();
+    Screens::bringToFront(ScreenCode::General_Record);
+    FakeScreen::failingUnload = true;
+    fx.window()->mHome_Page_Click();
+    QCOMPARE(openCodes(), QList<int>{8});
+    QVERIFY(!Screens::instance(ScreenCode::General_Record));
 }
 
 // ---- look of screens ------------------------------------------------------------------------------
@@ -587,9 +605,15 @@ void TestShell::backupReplacesAndReopens() {
     Fixture fx;
     MDIForm1* w = startWithData(fx);
     const QString target = fx.path("elsewhere.mdb");
-    answerText(target);
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    // The daily check waits while the database is closed for the copy.
+    answerText(target, [](const Platform::DialogRecord&) {
+        QVERIFY(!gConn.isOpen());
+        QVERIFY(!fmComm::instance()->Timer2.enabled());
+    });
     w->mBackup_Click();
     QVERIFY(gConn.isOpen());
+    QVERIFY(fmComm::instance()->Timer2.enabled());
     QCOMPARE(fileBytes(target), fileBytes(fx.path("system_data.mdb")));
 
     // A later backup onto the same name replaces it.

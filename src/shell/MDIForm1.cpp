@@ -139,7 +139,6 @@ void MDIForm1::buildMenus() {
     Toolbar1->setObjectName("Toolbar1");
     addToolBar(Toolbar1);
     Toolbar1->setVisible(false);
-
 }
 
 void MDIForm1::connectMenus() {
@@ -502,6 +501,11 @@ void MDIForm1::mUserManual_Click() { openDocumentFromMenu(7); }
 // ---- backup ------------------------------------------------------------------------------------
 
 void MDIForm1::mBackup_Click() {
+    // The daily check waits while the database is closed, so that a tick during the dialog does not
+    // meet a closed connection.
+    fmComm* comm = fmComm::instance();
+    const bool monitoring = comm->Timer2.enabled();
+    comm->Timer2.setEnabled(false);
     gConn.close();
     gCopy_From = Database_Path();
     const QString folder = Platform::programFolder() + "/Backup";
@@ -521,6 +525,7 @@ void MDIForm1::mBackup_Click() {
     if (!gConn.open(Database_Path(), &why))
         Platform::MsgBox(Get_Res_Text(53) + ":\n" + why, Platform::Buttons::OK, Platform::Icon::Critical,
                          Get_Res_Text(122));
+    comm->Timer2.setEnabled(monitoring);
 }
 
 void MDIForm1::mRestore_Click() {}

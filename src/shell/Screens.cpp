@@ -44,7 +44,12 @@ void WorkingScreen::load() {
 void WorkingScreen::unload() {
     if (m_unloading) return;
     m_unloading = true;
-    if (m_loaded) Form_Unload();
+    // A failing unload still closes the screen.
+    try {
+        if (m_loaded) Form_Unload();
+    } catch (const std::exception& e) {
+        qWarning("Unloading %s: %s", qPrintable(objectName()), e.what());
+    }
     QPointer<QWidget>& var = Screens::openVariable(m_code);
     if (var == this) var = nullptr;
     auto& inst = host().instances[idx(m_code)];
@@ -183,13 +188,8 @@ void saveBoardFilter(QWidget* board) {
 }  // namespace
 
 void Close_Other_Child_Forms(quint8 code) {
-    // A screen whose unload fails is still taken off its open-screen variable; the next one follows.
     const auto closeOne = [](ScreenCode c) {
-        try {
-            Screens::unload(c);
-        } catch (const std::exception& e) {
-            qWarning("Closing screen %d: %s", int(c), e.what());
-        }
+        Screens::unload(c);
         Screens::openVariable(c) = nullptr;
     };
     if (code != 1) closeOne(ScreenCode::Guidebook);
