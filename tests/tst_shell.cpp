@@ -233,6 +233,7 @@ private slots:
     void englishTexts();
     void differencesOfKind();
     void chineseScriptsNotMixed();
+    void everyTextHasGlyphs();
 };
 
 // ---- one working screen at a time -------------------------------------------------------------
@@ -1132,6 +1133,26 @@ void TestShell::chineseScriptsNotMixed() {
         for (QChar c : Res_Text(n, 2))
             QVERIFY2(!traditional.contains(c), qPrintable(QString("cn %1: %2").arg(n).arg(c)));
     }
+}
+
+void TestShell::everyTextHasGlyphs() {
+    // The screens' Arial is the metric-compatible Liberation Sans; Chinese comes from the Chinese face.
+    QCOMPARE(QFontInfo(QFont("Arial")).family(), QString("Liberation Sans"));
+    for (int lang = 0; lang < kLanguageCount; ++lang) {
+        gLanguage = quint8(lang);
+        QFont f;
+        f.setFamilies(Font_Families("Arial"));
+        f.setPointSizeF(8);
+        const QFontMetrics fm(f);
+        for (int n = 1; n <= kTextCount; ++n)
+            for (QChar c : Res_Text(n, lang))
+                if (!c.isSpace() && !fm.inFont(c))
+                    QFAIL(qPrintable(QString("%1 text %2: no glyph for U+%3")
+                                         .arg(Text_Table_Name(lang))
+                                         .arg(n)
+                                         .arg(c.unicode(), 4, 16, QChar('0'))));
+    }
+    gLanguage = 0;
 }
 
 QTEST_MAIN(TestShell)
