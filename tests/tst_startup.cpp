@@ -166,7 +166,7 @@ void TestStartup::captionStaysEnglishMenusFollowLanguage() {
     QVERIFY(!w->mSystem_Para->isVisible());
     QVERIFY(!w->mStart->isVisible() && !w->mStop->isVisible());
     QCOMPARE(gLanguage_Tags[3], QString("sp"));
-    QCOMPARE(gDoc_Paths[2], fx.folder() + "\\files\\Catalogue_");
+    QCOMPARE(gDoc_Paths[2], fx.folder() + "/files/Catalogue_");
     // No minimise or maximise box, no close button.
     QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));

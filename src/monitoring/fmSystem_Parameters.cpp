@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shared/Db.h"
+#include "shell/Documents.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/KeyFilter.h"
@@ -50,11 +51,6 @@ void paintButton(QPushButton* b, quint32 bgr) {
     b->setAutoFillBackground(true);
 }
 
-// The maker's web page: a setting of the program, with the maker's address as its default.
-QString Maker_Web_Page() {
-    const QString setting = Read_Registry_String(R"(Software\Kestrom\Tallowin)", "WebPage");
-    return setting.isEmpty() ? QStringLiteral("https://www.kestrom.example") : setting;
-}
 
 }  // namespace
 
@@ -265,4 +261,4 @@ void fmSystem_Parameters::closeToHomePage() {
     close();
 }
 
-void fmSystem_Parameters::Image1_Click() { Platform::ShellOpen(Maker_Web_Page()); }
+void fmSystem_Parameters::Image1_Click() { Open_Web_Page(); }

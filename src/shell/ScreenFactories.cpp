@@ -1,8 +1,12 @@
 #include "shell/ScreenFactories.h"
 
 #include "shell/Screens.h"
+#include "shell/fmHome_Page.h"
+#include "shell/fmOperating_System.h"
 #include "users/fmUser_Set_Up.h"
 
 void Register_Screens() {
+    Screens::setFactory(ScreenCode::Guidebook, [] { return new fmOperating_System; });
     Screens::setFactory(ScreenCode::User_Set_Up, [] { return new fmUser_Set_Up; });
+    Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
 }

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shared/Db.h"
+#include "shell/Documents.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/Look.h"
@@ -33,10 +34,6 @@ constexpr int kRight = 400, kRightLabelWidth = 116, kName = 518, kNameWidth = 13
 constexpr int kMobileLabel = 654, kMobileLabelWidth = 64, kMobile = 720, kMobileWidth = 168;
 constexpr int kRowHeight = 22;
 
-QString webAddress() {
-    const QString address = Read_Registry_String("Software\\Kestrom\\Tallowin", "MakerWebPage").trimmed();
-    return address.isEmpty() ? QStringLiteral("http://www.kestrom.com/") : address;
-}
 
 QLabel* makeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h = kRowHeight) {
     auto* l = new QLabel(parent);
@@ -547,7 +544,7 @@ void fmUser_Set_Up::Take_Staff_Back(bool service) {
     name->setFocus();
 }
 
-void fmUser_Set_Up::Image1_Click() { Platform::ShellOpen(webAddress()); }
+void fmUser_Set_Up::Image1_Click() { Open_Web_Page(); }
 
 // ---- duplicate-name warnings when a name box is left ----------------------------------------------
 
