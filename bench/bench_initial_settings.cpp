@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -20,9 +19,7 @@ int main(int argc, char** argv) {
     const QString source = Shared_Large_Database();
     if (source.isEmpty()) return 1;
     QTemporaryDir dir;
-    const QString db = dir.filePath("system_data.mdb");
-    QFile::copy(source, db);
-    QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
+    const QString db = Working_Copy(source, dir.path());
 
     const int runs = 7;
     const double bare = bestOf(runs, [&] {

@@ -8,8 +8,8 @@ int main(int argc, char** argv) {
     app.setApplicationName("Tallowin");
     MDIForm1 w;
     if (!w.MDIForm_Load()) return 1;
-    // Fills the screen also where no window manager maximises it.
-    if (QScreen* screen = w.screen()) w.setGeometry(screen->availableGeometry());
+    // Filling the screen also where no window manager maximises the window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
     w.showMaximized();
     return app.exec();
 }

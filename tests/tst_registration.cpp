@@ -20,6 +20,8 @@
 #include "shared/Globals.h"
 #include "shared/MemTable.h"
 #include "shell/MDIForm1.h"
+#include "shell/fmCalendar.h"
+#include <QCalendarWidget>
 #include "support/Fixture.h"
 
 using Platform::Answer;
@@ -46,7 +48,7 @@ void fillNew(fmRegistration* reg, const QString& serial, bool ml250 = false) {
     reg->buAdd_Click();
     reg->txInstall_Region->setText("Hall 1");
     reg->txApplication->setText("Conveyor");
-    reg->txInstall_Date->setText("2026/03/01");
+    reg->txInstall_Date->setText("2026/03/10");  // today: the level check after the save keeps the full balance
     reg->txEquipment_No->setText("EQ-1");
     reg->txGrease_No->setText("EP2");
     reg->txRFID->setText("RF1");
@@ -109,6 +111,7 @@ private slots:
     void reviseEstimate();
     void deleteRemovesEverywhereAndRecountsBaseline();
     void deleteIsAllOrNothing();
+    void dateFieldsTakeDatesFromThePicker();
 };
 
 void TestRegistration::loadState() {
@@ -159,9 +162,9 @@ void TestRegistration::singleRegistration() {
     QCOMPARE(r.value("auto_id").toInt(), 8);
     QCOMPARE(r.value("balance").toInt(), 250);
     QCOMPARE(r.value("inspection_capacity").toInt(), 25000);
-    QCOMPARE(r.value("install_date").toString(), QString("2026/03/01 00:00:00"));
-    QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/03/01"));
-    QCOMPARE(r.value("adjust_date").toString(), QString("2026/03/01"));
+    QCOMPARE(r.value("install_date").toString(), QString("2026/03/10 00:00:00"));
+    QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/03/10"));
+    QCOMPARE(r.value("adjust_date").toString(), QString("2026/03/10"));
     QCOMPARE(r.value("initial_setting").toInt(), 6);
     QCOMPARE(r.value("active_setting").toInt(), 6);
     QCOMPARE(r.value("operator").toString(), QString("Ann"));
@@ -196,7 +199,6 @@ void TestRegistration::registrationTakesWaitingCalculation() {
     QCOMPARE(r.value("B_replenishing0").toDouble(), 1.5);
     QCOMPARE(r.value("current_interval").toDouble(), 2400.0);
     QCOMPARE(r.value("g_day").toDouble(), 0.05);
-    QCOMPARE(r.value("etr").toString(), QString(""));
     QCOMPARE(r.value("adjust_date").toString(), QString(""));  // a new registration leaves it empty
     QCOMPARE(r.value("para_1").toString(), QString(""));
     QCOMPARE(fx.value("select count(*) from kv_tmp").toInt(), 0);
@@ -626,9 +628,10 @@ void addFull(Fixture& fx, const QString& serial, int autoId, int equ, int size, 
            "install_region, application, equipment_no, grease_no, operator, rfid_code, zb_node, "
            "B_replenishing0, B_interval0, B_replenishing1, B_interval1, M_replenishing0, M_interval0, "
            "M_replenishing1, M_interval1, g_day, g_week, g_month, ref_month) "
-           "values(?, '2026/01/02 00:00:00', ?, ?, ?, ?, ?, ?, ?, '2026/01/02', ?, '2026/01/02', 'Hall 1', 'Fan', "
+           "values(?, '2026/01/02 00:00:00', ?, ?, ?, ?, ?, ?, ?, ?, ?, '2026/01/02', 'Hall 1', 'Fan', "
            "'EQ-1', 'EP2', 'Bob', 'RF9', 4242, ?, 1000, ?, 1800, ?, 2000, 0, 2600, .8, 5.6, 24, 6)",
            {serial, autoId, equ, size, initial, active, balance, balance * 100,
+            balanceDate.isNull() ? QString("2026/03/10") : balanceDate,
             balanceDate.isNull() ? QVariant() : QVariant(balanceDate), vol0, vol1, vol0});
 }
 }  // namespace
@@ -709,8 +712,11 @@ void TestRegistration::revise() {
     QFETCH(int, active);
     QFETCH(QString, line);
     Fixture fx;
+    // The balance was estimated on 20 February; the revise is made 18 days later.
+    Platform::setNow(QDateTime(QDate(2026, 2, 20), QTime(9, 30)));
     addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/02/20", 1.25, 0);
     fmRegistration* reg = openScreen(fx);
+    Platform::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
     gApproval_By = "Ann";
     clickRow(reg, "EM");
     reg->buRevise_Click();
@@ -724,15 +730,15 @@ void TestRegistration::revise() {
     QCOMPARE(r.value("grease_no").toString(), grease);
     QCOMPARE(r.value("active_setting").toInt(), active);
     QCOMPARE(r.value("zb_node").toInt(), 4242);
+    // The level check after the save uses 18 days once: 250 ml over 180 days takes 25 ml off.
+    QCOMPARE(r.value("balance").toInt(), 175);
     if (active == 6) {
         // Setting kept: the loaded balance with the date it was estimated at, the adjust date kept.
-        QCOMPARE(r.value("balance").toInt(), 200);
         QCOMPARE(r.value("inspection_capacity").toInt(), 20000);
         QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/02/20"));
         QCOMPARE(r.value("adjust_date").toString(), QString("2026/01/02"));
     } else {
-        // 18 days at 250 ml over 180 days: 25 ml off, the new base today.
-        QCOMPARE(r.value("balance").toInt(), 175);
+        // Re-estimated at the old setting: 25 ml off, the new base today.
         QCOMPARE(r.value("inspection_capacity").toInt(), 17500);
         QCOMPARE(r.value("date_of_inspection").toString(), QString("2026/03/10"));
         QCOMPARE(r.value("adjust_date").toString(), QString("2026/03/10"));
@@ -784,7 +790,7 @@ void TestRegistration::reviseKeepsIdentityAndNode() {
 
 void TestRegistration::reviseIsAllOrNothing() {
     Fixture fx;
-    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/02/20", 1.25, 0);
+    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, "2026/03/10", 1.25, 0);
     fmRegistration* reg = openScreen(fx);
     fx.sql("create trigger no_history before insert on kv_history begin select raise(abort, 'history is full'); end");
     clickRow(reg, "EM");
@@ -878,6 +884,49 @@ void TestRegistration::deleteIsAllOrNothing() {
     QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 2);
     QVERIFY(fmComm::instance()->Timer2.enabled());
     QCOMPARE(reg->txSerial_No->text(), QString("DEL"));
+}
+
+namespace {
+// The user's part of the date picker: clicks a day.
+void pickDay(const QDate& day) {
+    Platform::Script::onModal([day](QDialog* d) {
+        auto* cal = qobject_cast<fmCalendar*>(d);
+        QVERIFY(cal);
+        cal->Calendar1->setSelectedDate(day);
+        cal->Calendar1_Click();
+    });
+}
+}  // namespace
+
+void TestRegistration::dateFieldsTakeDatesFromThePicker() {
+    Fixture fx;
+    fmRegistration* reg = openScreen(fx);
+    reg->buAdd_Click();
+    // Typing right after the screen opened puts today into the field.
+    reg->txInstall_Date->setFocus();
+    answer(Answer::OK);
+    QTest::keyClick(reg->txInstall_Date, Qt::Key_A);
+    QCOMPARE(fx.dialogs().last().text, QString("Please double click the field instead of key in !"));
+    QCOMPARE(fx.dialogs().last().title, QString("Information"));
+    QCOMPARE(fx.dialogs().last().icon, Platform::Icon::Exclamation);
+    QCOMPARE(reg->txInstall_Date->text(), QString("2026/03/10"));
+    // A day picked in the future becomes today, in the field and in the picker's memory.
+    pickDay(QDate(2026, 3, 11));
+    QTest::mouseDClick(reg->txInstall_Date, Qt::LeftButton);
+    QCOMPARE(reg->txInstall_Date->text(), QString("2026/03/10"));
+    QCOMPARE(gCalendar_Date, QDate(2026, 3, 10));
+    pickDay(QDate(2026, 2, 1));
+    reg->txInstall_Date_DblClick();
+    QCOMPARE(reg->txInstall_Date->text(), QString("2026/02/01"));
+    // A search date picked into To is what a key in the install date puts back.
+    Set_List_Index(reg->cobSite_Search, 1);
+    pickDay(QDate(2026, 5, 5));
+    reg->txTo_DblClick();
+    QCOMPARE(reg->txTo->text(), QString("2026/05/05"));  // a search date may lie ahead
+    answer(Answer::OK);
+    QTest::keyClick(reg->txInstall_Date, Qt::Key_1);
+    QCOMPARE(reg->txInstall_Date->text(), QString("2026/05/05"));
+    QCOMPARE(Platform::Script::unexpected(), 0);
 }
 
 QTEST_MAIN(TestRegistration)

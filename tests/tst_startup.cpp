@@ -166,7 +166,7 @@ void TestStartup::captionStaysEnglishMenusFollowLanguage() {
     QVERIFY(!w->mSystem_Para->isVisible());
     QVERIFY(!w->mStart->isVisible() && !w->mStop->isVisible());
     QCOMPARE(gLanguage_Tags[3], QString("sp"));
-    QCOMPARE(gDoc_Paths[2], fx.folder() + "\\files\\Catalogue_");
+    QCOMPARE(gDoc_Paths[2], fx.folder() + "/files/Catalogue_");
     // No minimise or maximise box, no close button.
     QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -318,6 +318,8 @@ void buildOldDatabase(Fixture& fx, const QString& version) {
     fx.addLubricator("R1", 8, -1, 2, "2030/01/01");
     fx.addLubricator("L150", 9, 0, 0, "2010/08/30");
     fx.addLubricator("L150B", 10, 0, 0, "2030/01/01");
+    // L250 and L150B ran low long ago: the start-up level check finds their pre-warnings due.
+    fx.sql("update kv_ref set date_of_inspection='2010/01/01' where serial_no in ('L250', 'L150B')");
     fx.sql("insert into connect_status(serial_no, auto_id) values('L150', 9)");
     const char* insert =
         "insert into kv_history(auto_serial, serial_no, auto_id, index_of_cause, index_of_maintain, "
@@ -356,14 +358,20 @@ void TestStartup::versionMovesOneStepPerRun() {
     QCOMPARE(fx.value("select count(*) from connect_status").toInt(), 4);
     QCOMPARE(fx.value("select count(*) from connect_status where serial_no='L150'").toInt(), 1);
     QCOMPARE(fx.value("select auto_id from connect_status where serial_no='L250'").toInt(), 7);
-    // The flags raised by the repair hold for this run (they are not reloaded from connect_status).
+    // The flags raised by the repair hold for this run (they are not reloaded from connect_status),
+    // so the level check writes no second warning for the two due lubricators.
     QVERIFY(gLow_Level_Flag[7]);
     QVERIFY(gLow_Level_Flag[10]);
+    QCOMPARE(fx.value("select count(*) from connect_status where warning_type1<>0").toInt(), 0);
+    const int repaired = fx.value("select count(*) from kv_history").toInt();
 
     QVERIFY(fx.window()->Form_Load_Initial_Setting());
     QCOMPARE(fx.value("select para_2 from system_para").toString(), QString("4"));
-    // From version 4 on, the flags come from connect_status.
-    QVERIFY(!gLow_Level_Flag[7]);
+    // From version 4 on, the flags come from connect_status, where no warning is raised: the check
+    // raises the two due warnings now.
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), repaired + 2);
+    QCOMPARE(fx.value("select warning_type1 from connect_status where serial_no='L250'").toInt(), 1);
+    QVERIFY(gLow_Level_Flag[7]);
 
     const int rows = fx.value("select count(*) from kv_history").toInt();
     QVERIFY(fx.window()->Form_Load_Initial_Setting());
@@ -399,7 +407,8 @@ void TestStartup::upgradeToFourRepairsWarningDatesOnly() {
     QCOMPARE(col(fx, 3, "grease_capacity_after").toInt(), 150);  // not repaired here
     QVERIFY(col(fx, 6, "auto_serial").isValid());                // not deleted here
     QCOMPARE(col(fx, 9, "warning_date").toString(), QString("2010/08/15 00:00:00"));
-    QVERIFY(!col(fx, 11, "auto_serial").isValid());
+    // Row 11 is gone (its number goes to a pre-warning the level check raises afterwards).
+    QCOMPARE(fx.value("select count(*) from kv_history where index_of_cause=12 and warning_date is null").toInt(), 0);
     QCOMPARE(fx.value("select count(*) from connect_status").toInt(), 1);
 }
 
@@ -410,6 +419,8 @@ void TestStartup::autoIdMaps() {
     fx.addLubricator("a1", 2);
     fx.addLubricator("C3", 3);
     fx.sql("insert into connect_status(serial_no, auto_id, warning_type1) values('C3', 3, 1)");
+    // C3's warning is still due, so the start-up level check keeps it.
+    fx.sql("update kv_ref set date_of_inspection='2025/01/01' where serial_no='C3'");
     fx.start();
     QCOMPARE(gLubricator_Auto_Ids, (QVector<qint32>{2, 1, 3}));
     QCOMPARE(gLubricator_Position[2], 0);

@@ -145,3 +145,11 @@ QString Shared_Large_Database() {
     }
     return path;
 }
+
+QString Working_Copy(const QString& source, const QString& folder) {
+    const QString db = QDir(folder).filePath("system_data.mdb");
+    QFile::remove(db);
+    QFile::copy(source, db);
+    QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
+    return db;
+}

@@ -14,3 +14,7 @@ bool Generate_Large_Database(const QString& path, const LargeDatabase& size = {}
 
 // The benchmarks' shared database file (generated on first use) under the build folder.
 QString Shared_Large_Database();
+
+// Copies a database into `folder` as its system_data.mdb (replacing one there), writable; returns
+// its path.
+QString Working_Copy(const QString& source, const QString& folder);

@@ -1,11 +1,20 @@
 #include "monitoring/fmComm.h"
 
+#include <QRadioButton>
+#include <QWidget>
+
+#include "monitoring/GatewayEvents.h"
+#include "monitoring/LevelCheck.h"
+#include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Texts.h"
 
 namespace {
 fmComm* gInstance = nullptr;
-}
+constexpr quint8 kTimeSyncCommand = 199;
+}  // namespace
 
 fmComm* fmComm::instance() {
     if (!gInstance) {
@@ -24,15 +33,28 @@ bool fmComm::isLoaded() { return gInstance != nullptr; }
 
 fmComm::fmComm() {
     setObjectName("fmComm");
+    IPLink1.setObjectName("IPLink1");
     Timer1.setObjectName("Timer1");
     Timer2.setObjectName("Timer2");
     Timer3.setObjectName("Timer3");
+    for (Platform::Timer* t : {&Timer1, &Timer2, &Timer3}) t->setInterval(60000);
+    connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmComm::Timer1_Timer);
     connect(&Timer2, &Platform::Timer::Timer_Tick, this, &fmComm::Timer2_Timer);
+    connect(&Timer3, &Platform::Timer::Timer_Tick, this, &fmComm::Timer3_Timer);
+    connect(&IPLink1, &Platform::Gateway::Node_Status, this, &fmComm::IPLink1_Node_Status);
+    connect(&IPLink1, &Platform::Gateway::Data_Arrival, this, &fmComm::IPLink1_Data_Arrival);
 }
 
 void fmComm::Form_Load() {
     m_heartbeatCount = 0;
     gLast_Check_Date = Platform::today();
+}
+
+void fmComm::Timer1_Timer() {
+    // The heartbeat count runs up to twice the heartbeat interval and starts again; no node's
+    // silence is acted on.
+    m_heartbeatCount += gTimer_Step;
+    if (m_heartbeatCount >= 2 * int(gHeartbeat_Interval)) m_heartbeatCount = 0;
 }
 
 void fmComm::Timer2_Timer() {
@@ -43,7 +65,52 @@ void fmComm::Timer2_Timer() {
     }
 }
 
+void fmComm::Timer3_Timer() {
+    ++gTime_Sync_Count;
+    if (gTime_Sync_Count < gTime_Sync_Ticks) return;
+    QString text = IPLink1.readText();
+    QString reply;
+    IPLink1.command(gPan_Id, kTimeSyncCommand, text, reply);
+    gTime_Sync_Count = 0;
+}
+
 void fmComm::Check_Low_Level(const QString& serialNo) {
     Timer2.setEnabled(false);
+    try {
+        Run_Level_Check(serialNo);
+    } catch (const DbError& e) {
+        Report_Access_Failure(e);
+    }
+    Refresh_Pre_Warning_Board();
     Timer2.setEnabled(true);
+}
+
+void fmComm::IPLink1_Node_Status(qint32 node, quint8 status, qint32, qint32) {
+    try {
+        if (Node_Status_Event(node, status)) Refresh_Pre_Warning_Board();
+    } catch (const DbError& e) {
+        Report_Access_Failure(e);
+    }
+}
+
+void fmComm::IPLink1_Data_Arrival(qint32 node, qint32 count, const QByteArray& bytes) {
+    try {
+        Data_Arrival_Event(node, count, bytes);
+    } catch (const DbError& e) {
+        Report_Access_Failure(e);
+    }
+}
+
+void Refresh_Pre_Warning_Board() {
+    QWidget* board = gPre_Warning_Open;
+    if (!board) return;
+    const auto* all = board->findChild<QRadioButton*>("opAll");
+    QMetaObject::invokeMethod(board, all && all->isChecked() ? "opAll_Click" : "opWarning_Click",
+                              Qt::DirectConnection);
+    board->update();
+}
+
+void Report_Access_Failure(const DbError& e) {
+    Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
+                     Get_Res_Text(122));
 }

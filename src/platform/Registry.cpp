@@ -8,6 +8,14 @@ namespace Platform {
 
 QString registryFile() { return programFolder() + "/registry.ini"; }
 
+QString programKey() { return QStringLiteral("Software\\Kestrom\\Tallowin"); }
+
+QString setting(const QString& name, const QString& fallback) {
+    const RegistryValue v = readRegistry(programKey(), name);
+    if (v.kind != RegistryValue::String || v.text.trimmed().isEmpty()) return fallback;
+    return v.text.trimmed();
+}
+
 RegistryValue readRegistry(const QString& keyPath, const QString& valueName) {
     RegistryValue r;
 #ifdef Q_OS_WIN

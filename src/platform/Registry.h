@@ -21,4 +21,12 @@ RegistryValue readRegistry(const QString& keyPath, const QString& valueName);
 // The file the registry stand-in reads (non-Windows).
 QString registryFile();
 
+// The key under which the program keeps its own settings and version values.
+QString programKey();
+
+// A setting of the program: the string value `name` under programKey(), or `fallback` when it is
+// missing or empty. Settings that have no place in the database (the maker's web address and the
+// like) live there.
+QString setting(const QString& name, const QString& fallback);
+
 }  // namespace Platform

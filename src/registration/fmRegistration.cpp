@@ -25,7 +25,10 @@
 #include "shared/Helpers.h"
 #include "shared/Look.h"
 #include "shared/Texts.h"
+#include "shared/Picture.h"
+#include "shell/Documents.h"
 #include "shell/MDIForm1.h"
+#include "shell/fmCalendar.h"
 #include "shell/StartupData.h"
 
 using Platform::Answer;
@@ -90,10 +93,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, int x, int y, int width, i
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, quint32 bgr) {
     QPushButton* b = make<QPushButton>(parent, name);
     place(b, x, y, width, 375);
-    const QColor c = Ole_Color(bgr);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #808080; }"
-                                    "QPushButton:disabled { color: #909090; }")
-                         .arg(c.name()));
+    Set_Button_Colour(b, bgr);
     return b;
 }
 
@@ -250,11 +250,8 @@ void fmRegistration::buildControls() {
     buDelete = button(Frame1, "buDelete", 11040, 6105, 735, 0xFFFFFF);
     buBack = button(Frame1, "buBack", 11040, 6600, 1095, 0x00FFFF);
 
-    Image1 = make<QLabel>(Frame1, "Image1");
+    Image1 = Make_Logo_Strip(Frame1, "Image1");
     place(Image1, 300, 7320, 11025, 195);
-    Image1->setProperty("picture", true);
-    Image1->setScaledContents(true);
-    Image1->setCursor(Qt::PointingHandCursor);
 
     Timer1.setObjectName("Timer1");
     Timer1.setInterval(100);
@@ -289,9 +286,7 @@ void fmRegistration::buildControls() {
     connect(opAsc, &QRadioButton::clicked, this, &fmRegistration::opAsc_Click);
     connect(opDesc, &QRadioButton::clicked, this, &fmRegistration::opDesc_Click);
     connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmRegistration::Timer1_Timer);
-    for (QWidget* w : {static_cast<QWidget*>(txFrom), static_cast<QWidget*>(txTo), static_cast<QWidget*>(txSerial_No),
-                       static_cast<QWidget*>(txNode), static_cast<QWidget*>(Image1)})
-        w->installEventFilter(this);
+    for (QLineEdit* w : {txFrom, txTo, txSerial_No, txNode, txInstall_Date, txAdjust_Date}) w->installEventFilter(this);
 }
 
 void fmRegistration::resizeEvent(QResizeEvent* e) {
@@ -321,7 +316,6 @@ void fmRegistration::Form_Load() {
     buRevise->setEnabled(false);
     buDelete->setEnabled(false);
 
-    Image1->setPixmap(QPixmap(Platform::programPath("\\Logo\\copyright_" + gLanguage_Tags[gLanguage] + "(tallowin).bmp")));
     gCalc_From_Registration = true;
     Close_Other_Child_Forms(3);
     Get_String();
@@ -567,7 +561,32 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
             else if (watched == txSerial_No) txSerial_No_LostFocus();
             else if (watched == txNode) txNode_LostFocus();
         }
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == txInstall_Date) txInstall_Date_DblClick();
+        else if (watched == txAdjust_Date) txAdjust_Date_DblClick();
+        else if (watched == txFrom) txFrom_DblClick();
+        else if (watched == txTo) txTo_DblClick();
+        if (watched == txInstall_Date || watched == txAdjust_Date || searchingByDate()) return true;
+    } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                           key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                           key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+        const bool dateBox = watched == txInstall_Date || watched == txAdjust_Date ||
+                             ((watched == txFrom || watched == txTo) && searchingByDate());
+        if (dateBox && !moves) {
+            // Typing into a date field is refused; a search date takes Enter to reload.
+            if (event->type() == QEvent::KeyRelease) {
+                if (enter && (watched == txFrom || watched == txTo))
+                    Load_Registration_List();
+                else
+                    Date_Field_KeyUp(static_cast<QLineEdit*>(watched));
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();
         if (!t.isEmpty()) {
@@ -577,15 +596,40 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
         }
         if ((watched == txFrom || watched == txTo) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             Load_Registration_List();
-    } else if (event->type() == QEvent::KeyRelease && watched == lvReg) {
-        lvReg_Click();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == Image1) {
-        Image1_Click();
     }
+    if (event->type() == QEvent::KeyRelease && watched == lvReg) lvReg_Click();
     return WorkingScreen::eventFilter(watched, event);
 }
 
-void fmRegistration::Image1_Click() {}
+bool fmRegistration::searchingByDate() const { return cobSite_Search->currentIndex() == 1; }
+
+void fmRegistration::pickInto(QLineEdit* box, bool notAfterToday) {
+    box->setText(Pick_Date(notAfterToday));
+    // A day later than today counts as today, in the picker's memory too.
+    if (notAfterToday && gCalendar_Date > Platform::today()) gCalendar_Date = Platform::today();
+    Last_Picked_Date = Parse_Date(box->text());
+}
+
+void fmRegistration::txInstall_Date_DblClick() { pickInto(txInstall_Date, true); }
+void fmRegistration::txAdjust_Date_DblClick() { pickInto(txAdjust_Date, true); }
+
+void fmRegistration::txFrom_DblClick() {
+    if (!searchingByDate()) return;
+    pickInto(txFrom, false);
+    Load_Registration_List();
+}
+
+void fmRegistration::txTo_DblClick() {
+    if (!searchingByDate()) return;
+    pickInto(txTo, false);
+    Load_Registration_List();
+}
+
+void fmRegistration::Date_Field_KeyUp(QLineEdit* box) {
+    Platform::MsgBox(Get_Res_Text(34), Buttons::OK, Icon::Exclamation, Get_Res_Text(209));
+    box->setText(Normalize_Date(Date_Text(Last_Picked_Date)));
+    box->setFocus();
+}
 
 Entry_Panel fmRegistration::panel() const {
     Entry_Panel p;
@@ -784,13 +828,9 @@ void fmRegistration::buEnter_Click() {
 void fmRegistration::Timer1_Timer() {
     Timer1.setEnabled(false);
     Platform::Sleep(100);
-    // The registration screen comes up afresh and the first-run flow ends.
-    gCalc_Serial_No.clear();
-    gSearch_Serial.clear();
-    gRegistration_Open = nullptr;
-    Screens::unload(ScreenCode::Registration);
-    Screens::unload(ScreenCode::Calculation);
-    Screens::bringToFront(ScreenCode::Registration);
+    // The home page's Registration tile: during the first-run flow it brings the registration
+    // screen up afresh.
+    if (MDIForm1* main = MDIForm1::instance()) main->mRegistration_Click();
     gSetup_Flow = false;
 }
 

@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class PictureBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -73,7 +74,12 @@ public:
     void txSerial_No_LostFocus();
     void txNode_LostFocus();
     void Timer1_Timer();
-    void Image1_Click();
+    // Date fields take dates from the date picker only.
+    void txInstall_Date_DblClick();
+    void txAdjust_Date_DblClick();
+    void txFrom_DblClick();
+    void txTo_DblClick();
+    void Date_Field_KeyUp(QLineEdit* box);
 
     // Screen state.
     qint16 Reg_Balance = 0;            // balance of the lubricator on the screen, hundredths of ml
@@ -99,7 +105,7 @@ public:
     QRadioButton* opDesc;
     QTreeView* lvReg;
     Registration_List_Model* lvRegModel;
-    QLabel* Image1;
+    PictureBox* Image1;
     QLabel* laInstall_Region;
     QLineEdit* txInstall_Region;
     QLabel* laApplication;
@@ -173,6 +179,8 @@ private:
     void showCheck(const Field_Check& c);
     void setTextBoxOpen(QLineEdit* box, bool open, bool grey);
     void fromToLostFocus(QLineEdit* box);
+    void pickInto(QLineEdit* box, bool notAfterToday);
+    bool searchingByDate() const;
     bool addLubricators();
     bool reviseLubricator();
     Revise_Entry reviseEntry() const;

@@ -16,7 +16,9 @@ bool gNo_Lubricator = false;
 bool gSetup_Flow = false;
 
 qint16 gTime_Sync_Ticks = 0;
+qint16 gTime_Sync_Count = 0;
 qint32 gPan_Id = 0;
+quint8 gCom_Port = 0;
 qint16 gHeartbeat_Interval = 0;
 int gTimer_Step = 0;
 std::array<QString, 16> gCause_Res_Ids;
@@ -27,6 +29,8 @@ QDate gLast_Check_Date;
 QVector<qint32> gLubricator_Auto_Ids;
 std::array<qint32, kMaxAutoId + 1> gLubricator_Position{};
 std::array<bool, kMaxAutoId + 1> gLow_Level_Flag{};
+std::array<bool, kMaxAutoId + 1> gNot_Heard{};
+std::array<bool, kMaxAutoId + 1> gLink_Lost{};
 
 quint8 gBoard_Site_Index = 0;
 QString gBoard_From;
@@ -51,6 +55,7 @@ QString gSelected_Serial;
 QString gSearch_Serial;
 bool gAccount_Checked = false;
 QString gApproval_By;
+bool gErase_Warning = false;
 std::array<bool, 11> gPrint_Fields{};
 QDate gCalendar_Date;
 
@@ -73,7 +78,9 @@ void Reset_Globals() {
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
     gDoc_From_Menu = gNo_User_Record = gNo_Lubricator = gSetup_Flow = false;
     gTime_Sync_Ticks = 0;
+    gTime_Sync_Count = 0;
     gPan_Id = 0;
+    gCom_Port = 0;
     gHeartbeat_Interval = 0;
     gTimer_Step = 0;
     gCause_Res_Ids.fill(QString());
@@ -83,6 +90,8 @@ void Reset_Globals() {
     gLubricator_Auto_Ids.clear();
     gLubricator_Position.fill(0);
     gLow_Level_Flag.fill(false);
+    gNot_Heard.fill(false);
+    gLink_Lost.fill(false);
     gBoard_Site_Index = 0;
     gBoard_From.clear();
     gBoard_To.clear();
@@ -96,6 +105,7 @@ void Reset_Globals() {
     gSearch_Serial.clear();
     gAccount_Checked = false;
     gApproval_By.clear();
+    gErase_Warning = false;
     gPrint_Fields.fill(false);
     gCalendar_Date = QDate();
     gOperating_System_Open = gUser_Set_Up_Open = gRegistration_Open = gCalculation_Open = nullptr;

@@ -36,7 +36,9 @@ extern bool gSetup_Flow;
 
 // ---- settings from system_para --------------------------------------------------------------
 extern qint16 gTime_Sync_Ticks;
+extern qint16 gTime_Sync_Count;  // ticks of the time-sync timer since its last call
 extern qint32 gPan_Id;
+extern quint8 gCom_Port;
 extern qint16 gHeartbeat_Interval;
 extern int gTimer_Step;
 extern std::array<QString, 16> gCause_Res_Ids;
@@ -48,6 +50,9 @@ extern QDate gLast_Check_Date;
 extern QVector<qint32> gLubricator_Auto_Ids;
 extern std::array<qint32, kMaxAutoId + 1> gLubricator_Position;
 extern std::array<bool, kMaxAutoId + 1> gLow_Level_Flag;
+// Per auto_id: registered in this run and not heard from since; its wireless link is lost.
+extern std::array<bool, kMaxAutoId + 1> gNot_Heard;
+extern std::array<bool, kMaxAutoId + 1> gLink_Lost;
 
 // ---- saved filter of the pre-warning board --------------------------------------------------
 extern quint8 gBoard_Site_Index;
@@ -75,6 +80,7 @@ extern QString gSelected_Serial;
 extern QString gSearch_Serial;
 extern bool gAccount_Checked;
 extern QString gApproval_By;
+extern bool gErase_Warning;  // the account check's caption variant; False: its normal captions
 extern std::array<bool, 11> gPrint_Fields;
 extern QDate gCalendar_Date;
 

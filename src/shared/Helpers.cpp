@@ -32,7 +32,20 @@ QDate readYmd(const QString& text) {
 
 }  // namespace
 
-QString Date_Text(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
+QString Date_Text(const QDate& d) {
+    if (!d.isValid()) return {};
+    const int y = d.year();
+    if (y < 0 || y > 9999) return d.toString(QStringLiteral("yyyy/MM/dd"));
+    // Written by hand: the level check formats several dates for each of thousands of rows.
+    QString s(10, QChar('/'));
+    const auto put = [&s](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) s[at + i] = QChar('0' + value % 10);
+    };
+    put(0, y, 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    return s;
+}
 
 QString Date_Time_Text(const QDateTime& t) {
     return t.isValid() ? t.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString();
@@ -51,6 +64,22 @@ QString Normalize_Date(const QString& text) {
 }
 
 QDate Parse_Date(const QString& text) {
+    // The stored form yyyy/mm/dd, read without the general pattern.
+    if (text.size() == 10 && text[4] == '/' && text[7] == '/') {
+        int v[3] = {0, 0, 0};
+        const int start[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        bool digits = true;
+        for (int f = 0; f < 3 && digits; ++f)
+            for (int i = start[f]; i < start[f] + len[f]; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < '0' || c > '9') {
+                    digits = false;
+                    break;
+                }
+                v[f] = v[f] * 10 + (c - '0');
+            }
+        if (digits) return QDate(v[0], v[1], v[2]);  // invalid for a day that does not exist
+    }
     const QString t = text.trimmed();
     const int space = t.indexOf(' ');
     return readYmd(space < 0 ? t : t.left(space));
@@ -265,4 +294,14 @@ void Build_Contact_Line() {
     gContact_Line = Get_Res_Text(57) + ": " + Text(*row, "c_supplier") + gap + Get_Res_Text(154) + ": " +
                     Text(*row, "c_tel") + gap + Get_Res_Text(155) + ": " + Text(*row, "c_fax") + gap +
                     Get_Res_Text(156) + ": " + Text(*row, "c_email");
+}
+
+// ---- texts -------------------------------------------------------------------------------------
+
+QString Trim_Spaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return QString(text.constData() + first, last - first);
 }

@@ -66,3 +66,7 @@ QString Read_Registry_String(const QString& keyPath, const QString& valueName);
 // ---- service-centre line -----------------------------------------------------------------------
 // Sets gContact_Line from the site record; "" when there is none.
 void Build_Contact_Line();
+
+// ---- texts -------------------------------------------------------------------------------------
+// Leading and trailing blanks removed; line breaks, tabs and other characters stay. Never null.
+QString Trim_Spaces(const QString& text);

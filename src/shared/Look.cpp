@@ -53,6 +53,7 @@ void Init_Colours() {
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,22 +109,24 @@ bool isLocked(const QWidget* w) {
 }  // namespace
 
 void Set_Form_Fonts(QWidget* form) {
+    const QStringList families = Font_Families("Arial");
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (isPicture(w) || qobject_cast<QCalendarWidget*>(w) || insideCalendar(w) || keepsFont(w)) continue;
         QFont f = w->font();
-        f.setFamily("Arial");
+        f.setFamilies(families);
         f.setPointSizeF(8);
         w->setFont(f);
     }
 }
 
 void Set_TextBox_Colours(QWidget* w) {
-    if (w->isEnabled()) {
-        paint(w, isLocked(w) ? gColor_TextBox_Disabled_Back : gColor_TextBox_Back, gColor_TextBox_Fore,
-              QPalette::Base, QPalette::Text);
-    } else {
-        paint(w, gColor_TextBox_Disabled_Back, gColor_TextBox_Disabled_Fore, QPalette::Base, QPalette::Text);
-    }
+    const bool grey = !w->isEnabled() || isLocked(w);
+    const QColor back = grey ? gColor_TextBox_Disabled_Back : gColor_TextBox_Back;
+    const QColor fore = w->isEnabled() ? gColor_TextBox_Fore : gColor_TextBox_Disabled_Fore;
+    paint(w, back, fore, QPalette::Base, QPalette::Text);
+    // A multi-line box draws its text on a viewport that keeps a palette of its own.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        paint(area->viewport(), back, fore, QPalette::Base, QPalette::Text);
 }
 
 void Set_Form_Colours(QWidget* form) {
@@ -154,6 +157,17 @@ void Set_Form_Colours(QWidget* form) {
             QTextCharFormat day;
             day.setBackground(gColor_Calendar_Day);
             cal->setHeaderTextFormat(day);
+            // Week-end days keep the colour of the other day numbers.
+            QTextCharFormat number;
+            number.setForeground(gColor_Calendar_Grid);
+            cal->setWeekdayTextFormat(Qt::Saturday, number);
+            cal->setWeekdayTextFormat(Qt::Sunday, number);
+            // The title: month and year in white on the title colour.
+            if (auto* title = cal->findChild<QWidget*>("qt_calendar_navigationbar")) {
+                paint(title, gColor_Calendar_Title, Qt::white, QPalette::Highlight, QPalette::HighlightedText);
+                for (QWidget* part : title->findChildren<QWidget*>())
+                    paint(part, gColor_Calendar_Title, Qt::white, QPalette::Button, QPalette::ButtonText);
+            }
         }
     }
 }
@@ -163,4 +177,65 @@ void Set_Form_Back(QWidget* form, const QColor& colour) {
     QPalette p = form->palette();
     p.setColor(QPalette::Window, colour);
     form->setPalette(p);
+}
+
+void Set_Button_Colour(QWidget* button, quint32 bgr) {
+    QPalette p = button->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Button, Ole_Color(bgr));
+    button->setPalette(p);
+}
+
+#include <QGuiApplication>
+#include <QScreen>
+
+int Twips(int twips) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return qRound(twips * (dpi > 0 ? dpi : 96.0) / 1440.0);
+}
+
+void Place_Twips(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& back) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::NoFrame);
+    Set_Form_Back(frame, back);
+    return frame;
+}
+
+void Centre_In_Parent(QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (!parent) return;
+    control->move(qMax(0, (parent->width() - control->width()) / 2),
+                  qMax(0, (parent->height() - control->height()) / 2));
+}
+
+#include "shared/Globals.h"
+
+namespace {
+QString chineseFace() {
+    switch (gLanguage) {
+        case 1: return QStringLiteral("Noto Sans CJK TC");
+        case 2: return QStringLiteral("Noto Sans CJK SC");
+        default: return {};
+    }
+}
+}  // namespace
+
+QStringList Font_Families(const QString& family) {
+    QStringList families{family};
+    const QString face = chineseFace();
+    if (!face.isEmpty()) families.append(face);
+    return families;
+}
+
+void Set_Language_Font() {
+    static const QString designed = QApplication::font().family();
+    QFont f = QApplication::font();
+    f.setFamilies(Font_Families(designed));
+    QApplication::setFont(f);
 }

@@ -48,3 +48,28 @@ void Set_TextBox_Colours(QWidget* textBox);
 
 // The back colour of a screen (its own window, not its controls).
 void Set_Form_Back(QWidget* form, const QColor& colour);
+
+// A command button drawn in a colour of its own (&HBBGGRR): Enter and Go red, Back and Print
+// yellow, the others white.
+void Set_Button_Colour(QWidget* button, quint32 bgr);
+
+// ---- measures and fonts ----------------------------------------------------------------------
+// Pixels for a measure in twips (1440 to the inch) at the screen's logical dpi: 15 twips to a
+// pixel at 96 dpi.
+int Twips(int twips);
+// Places a control by its left, top, width and height in twips.
+void Place_Twips(QWidget* control, int left, int top, int width, int height);
+// Centres a control in its parent (a screen's frame when the screen is resized).
+void Centre_In_Parent(QWidget* control);
+
+class QFrame;
+// A frame without a border, filled with the given colour.
+QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& back);
+
+#include <QStringList>
+// The font families for a control's font: the family asked for, then the Chinese face of the
+// current language, so that Chinese texts show the Traditional or Simplified glyph forms.
+QStringList Font_Families(const QString& family);
+// Gives the application's default font the Chinese face of the current language (menus and
+// every control that keeps its designed font).
+void Set_Language_Font();

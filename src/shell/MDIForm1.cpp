@@ -1,13 +1,17 @@
 #include "shell/MDIForm1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QToolBar>
 
 #include "monitoring/fmComm.h"
+#include "monitoring/fmSystem_Parameters.h"
 #include "platform/Dialogs.h"
+#include "platform/Registry.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -15,6 +19,9 @@
 #include "shared/Look.h"
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
+#include "shell/Backup.h"
+#include "shell/Documents.h"
+#include "shell/fmHome_Page.h"
 #include "shell/ScreenFactories.h"
 #include "shell/Screens.h"
 #include "shell/Startup.h"
@@ -52,6 +59,8 @@ MDIForm1::MDIForm1() {
     Screens::setHost(m_area);
     Register_Screens();
     buildMenus();
+    connectMenus();
+    m_area->viewport()->installEventFilter(this);
     resize(1024, 768);
 }
 
@@ -131,9 +140,44 @@ void MDIForm1::buildMenus() {
     Toolbar1->setObjectName("Toolbar1");
     addToolBar(Toolbar1);
     Toolbar1->setVisible(false);
+}
 
-    connect(mStart, &QAction::triggered, this, &MDIForm1::mStart_Click);
-    connect(mStop, &QAction::triggered, this, &MDIForm1::mStop_Click);
+void MDIForm1::connectMenus() {
+    const QList<QPair<QAction*, void (MDIForm1::*)()>> handlers = {
+        {mHome_Page, &MDIForm1::mHome_Page_Click},
+        {mOperating_System, &MDIForm1::mOperating_System_Click},
+        {mUserManual, &MDIForm1::mUserManual_Click},
+        {mPresentation, &MDIForm1::mPresentation_Click},
+        {mDisplay_Manual, &MDIForm1::mDisplay_Manual_Click},
+        {mCatalogue, &MDIForm1::mCatalogue_Click},
+        {mService_Guide, &MDIForm1::mService_Guide_Click},
+        {mAccessories, &MDIForm1::mAccessories_Click},
+        {mTroubleshooting, &MDIForm1::mTroubleshooting_Click},
+        {mFAQ, &MDIForm1::mFAQ_Click},
+        {mExit, &MDIForm1::mExit_Click},
+        {mSystem_Para, &MDIForm1::mSystem_Para_Click},
+        {mUser_Set_Up, &MDIForm1::mUser_Set_Up_Click},
+        {mBackup, &MDIForm1::mBackup_Click},
+        {mRestore, &MDIForm1::mRestore_Click},
+        {mStart, &MDIForm1::mStart_Click},
+        {mStop, &MDIForm1::mStop_Click},
+        {mPDA, &MDIForm1::mPDA_Click},
+        {mRegistration, &MDIForm1::mRegistration_Click},
+        {mCalculation, &MDIForm1::mCalculation_Click},
+        {mPre_Warning, &MDIForm1::mPre_Warning_Click},
+        {mGeneral_Record, &MDIForm1::mGeneral_Record_Click},
+        {mIndividual_Record, &MDIForm1::mIndividual_Record_Click},
+        {mEng, &MDIForm1::mEng_Click},
+        {mTC, &MDIForm1::mTC_Click},
+        {mSC, &MDIForm1::mSC_Click},
+        {mSpanish, &MDIForm1::mSpanish_Click},
+        {mPCUpdate, &MDIForm1::mPCUpdate_Click},
+        {mPDAUpdate, &MDIForm1::mPDAUpdate_Click},
+        {mAbout, &MDIForm1::mAbout_Click},
+        {mContact, &MDIForm1::mContact_Click},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
 }
 
 void MDIForm1::Set_Menu_Captions() {
@@ -174,6 +218,8 @@ void MDIForm1::Set_Menu_Captions() {
         {mAbout, 51},
         {mContact, 218},
     };
+    // Chinese captions take the glyph forms of their language.
+    Set_Language_Font();
     for (const auto& [action, n] : captions) action->setText(Get_Res_Text(n));
     const bool notSpanish = gLanguage != 3;
     mAccessories->setEnabled(notSpanish);
@@ -238,9 +284,9 @@ bool MDIForm1::MDIForm_Load() {
     }
 
     // 12. Document paths.
-    const char* docs[8] = {"\\Files\\Presentation_", "\\Files\\Display Manual_", "\\files\\Catalogue_",
-                           "\\Files\\Service Guide_", "\\Files\\Accessories_", "\\Files\\Troubleshooting_",
-                           "\\Files\\FAQ_", "\\Files\\User's Manual_"};
+    const char* docs[8] = {"/Files/Presentation_", "/Files/Display Manual_", "/files/Catalogue_",
+                           "/Files/Service Guide_", "/Files/Accessories_",  "/Files/Troubleshooting_",
+                           "/Files/FAQ_",          "/Files/User's Manual_"};
     for (int i = 0; i < 8; ++i) gDoc_Paths[size_t(i)] = folder + QString::fromLatin1(docs[i]);
 
     // 13. No minimise, maximise or close box.
@@ -387,6 +433,7 @@ bool MDIForm1::runInitialSettings() {
 
 void MDIForm1::mStart_Click() {
     if (!gConn.isOpen() && !gConn.open(Database_Path())) return;
+    Refresh_Pre_Warning_Board();
     gStart_Time = Normalize_Date(Date_Time_Text(Platform::now()));
     fmComm* comm = fmComm::instance();
     comm->Timer2.setEnabled(true);
@@ -398,4 +445,180 @@ void MDIForm1::mStop_Click() {
     comm->Timer1.setEnabled(false);
     comm->Timer2.setEnabled(false);
     comm->Timer3.setEnabled(false);
+}
+
+// ---- screens to the front -----------------------------------------------------------------------
+
+void MDIForm1::mHome_Page_Click() { Screens::bringToFront(ScreenCode::Home_Page); }
+void MDIForm1::mOperating_System_Click() { Screens::bringToFront(ScreenCode::Guidebook); }
+void MDIForm1::mUser_Set_Up_Click() { Screens::bringToFront(ScreenCode::User_Set_Up); }
+void MDIForm1::mCalculation_Click() { Screens::bringToFront(ScreenCode::Calculation); }
+void MDIForm1::mPre_Warning_Click() { Screens::bringToFront(ScreenCode::Pre_Warning); }
+void MDIForm1::mGeneral_Record_Click() { Screens::bringToFront(ScreenCode::General_Record); }
+void MDIForm1::mIndividual_Record_Click() { Screens::bringToFront(ScreenCode::Individual_Record); }
+
+namespace {
+// Registration and the handheld transfer start without a serial no. handed over; in the first-run
+// flow the registration screen is unloaded plainly (kv_tmp stays).
+void leaveHandOvers() {
+    gCalc_Serial_No.clear();
+    gSearch_Serial.clear();
+    if (gSetup_Flow) {
+        gRegistration_Open = nullptr;
+        Screens::unload(ScreenCode::Registration);
+    }
+}
+}  // namespace
+
+void MDIForm1::mRegistration_Click() {
+    leaveHandOvers();
+    Screens::unload(ScreenCode::Calculation);
+    Screens::bringToFront(ScreenCode::Registration);
+}
+
+void MDIForm1::mPDA_Click() {
+    leaveHandOvers();
+    Screens::bringToFront(ScreenCode::Transfer);
+}
+
+void MDIForm1::mSystem_Para_Click() { fmSystem_Parameters::showWindow(this); }
+
+// ---- documents ---------------------------------------------------------------------------------
+
+void MDIForm1::openDocumentFromMenu(int i) {
+    gDoc_From_Menu = true;
+    Open_Document(i);
+}
+
+void MDIForm1::mPresentation_Click() { openDocumentFromMenu(0); }
+void MDIForm1::mDisplay_Manual_Click() { openDocumentFromMenu(1); }
+void MDIForm1::mCatalogue_Click() { openDocumentFromMenu(2); }
+void MDIForm1::mService_Guide_Click() { openDocumentFromMenu(3); }
+void MDIForm1::mAccessories_Click() { openDocumentFromMenu(4); }
+void MDIForm1::mTroubleshooting_Click() { openDocumentFromMenu(5); }
+void MDIForm1::mFAQ_Click() { openDocumentFromMenu(6); }
+void MDIForm1::mUserManual_Click() { openDocumentFromMenu(7); }
+
+// ---- backup ------------------------------------------------------------------------------------
+
+void MDIForm1::mBackup_Click() {
+    // The daily check waits while the database is closed, so that a tick during the dialog does not
+    // meet a closed connection.
+    fmComm* comm = fmComm::instance();
+    const bool monitoring = comm->Timer2.enabled();
+    comm->Timer2.setEnabled(false);
+    gConn.close();
+    gCopy_From = Database_Path();
+    const QString folder = Platform::programFolder() + "/Backup";
+    QDir().mkpath(folder);
+    const QString chosen =
+        Platform::GetSaveFileName(Get_Res_Text(140), folder + "/system_data.mdb", "Database (*.mdb)");
+    if (!chosen.isEmpty()) {
+        gCopy_To = chosen;
+        QString why;
+        if (!Copy_Database(gCopy_From, gCopy_To, &why)) {
+            qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
+            Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + why, Platform::Buttons::OK,
+                             Platform::Icon::Exclamation, Get_Res_Text(122));
+        }
+    }
+    QString why;
+    if (!gConn.open(Database_Path(), &why))
+        Platform::MsgBox(Get_Res_Text(53) + ":\n" + why, Platform::Buttons::OK, Platform::Icon::Critical,
+                         Get_Res_Text(122));
+    comm->Timer2.setEnabled(monitoring);
+}
+
+void MDIForm1::mRestore_Click() {}
+void MDIForm1::mPCUpdate_Click() {}
+void MDIForm1::mPDAUpdate_Click() {}
+
+// ---- language ----------------------------------------------------------------------------------
+
+void MDIForm1::Set_Language(quint8 L) {
+    gLanguage = L;
+    Set_Menu_Captions();
+    try {
+        if (!gConn.isOpen()) {
+            QString why;
+            if (!gConn.open(Database_Path(), &why)) throw DbError(why, QString());
+        }
+        Build_Contact_Line();
+        gConn.exec("update system_para set lang=?", {int(L)});
+    } catch (const DbError& e) {
+        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Exclamation,
+                         Get_Res_Text(122));
+    }
+}
+
+void MDIForm1::switchLanguage(quint8 L) {
+    Set_Language(L);
+    if (Screens::isOpen(ScreenCode::User_Set_Up)) {
+        // The site record screen re-reads its captions before it is reloaded.
+        if (WorkingScreen* s = Screens::bringToFront(ScreenCode::User_Set_Up))
+            QMetaObject::invokeMethod(s, "Get_String", Qt::DirectConnection);
+    }
+    static const ScreenCode order[] = {ScreenCode::Home_Page,      ScreenCode::Guidebook,   ScreenCode::Calculation,
+                                       ScreenCode::General_Record, ScreenCode::Individual_Record,
+                                       ScreenCode::Pre_Warning,    ScreenCode::Registration, ScreenCode::User_Set_Up,
+                                       ScreenCode::Transfer};
+    for (ScreenCode c : order) {
+        if (Screens::isOpen(c)) {
+            Screens::Reload_Form(c);
+            break;
+        }
+    }
+}
+
+void MDIForm1::mEng_Click() { switchLanguage(0); }
+void MDIForm1::mTC_Click() { switchLanguage(1); }
+void MDIForm1::mSC_Click() { switchLanguage(2); }
+void MDIForm1::mSpanish_Click() { switchLanguage(3); }
+
+// ---- exit, about, contact, background ------------------------------------------------------------
+
+void MDIForm1::mExit_Click() {
+    // Nothing stops the exit: a failed step is passed over.
+    try {
+        if (Platform::MsgBox(Get_Res_Text(133), Platform::Buttons::YesNo, Platform::Icon::Exclamation,
+                             Get_Res_Text(209), Platform::DefaultButton::Second) == Platform::Answer::Yes)
+            mBackup_Click();
+    } catch (const std::exception& e) {
+        qWarning("Backup at exit: %s", e.what());
+    }
+    gConn.close();
+    m_closing = true;
+    try {
+        Screens::unloadAll();
+    } catch (const std::exception& e) {
+        qWarning("Closing the screens at exit: %s", e.what());
+    }
+    close();
+    Platform::endProgram(0);
+}
+
+void MDIForm1::mAbout_Click() {
+    QString version = Read_Registry_String(Platform::programKey(), "PCVersion");
+    if (version.trimmed().isEmpty()) version = "1.0";
+    QString date = Read_Registry_String(Platform::programKey(), "PCDate");
+    if (date.trimmed().isEmpty()) date = "2010/08/08";
+    Platform::MsgBox(Get_Res_Text(95) + " v" + version + "\n\n" + Get_Res_Text(170) + ": " + date,
+                     Platform::Buttons::OK, Platform::Icon::Information, Get_Res_Text(51));
+}
+
+void MDIForm1::mContact_Click() {
+    if (auto* home = Screens::bringToFrontAs<fmHome_Page>(ScreenCode::Home_Page)) home->Image10_Click();
+}
+
+void MDIForm1::MDIForm_Click() { Open_Web_Page(); }
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_area->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton && !m_area->viewport()->childAt(me->position().toPoint())) {
+            MDIForm_Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }

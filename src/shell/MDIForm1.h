@@ -29,6 +29,53 @@ public:
     void mStart_Click();
     void mStop_Click();
 
+    // ---- menu handlers ------------------------------------------------------------------------
+    // Screens to the front (loaded when they are not open).
+    void mHome_Page_Click();
+    void mOperating_System_Click();
+    void mUser_Set_Up_Click();
+    void mCalculation_Click();
+    void mPre_Warning_Click();
+    void mGeneral_Record_Click();
+    void mIndividual_Record_Click();
+    // Registration and the handheld transfer: during the first-run flow the registration screen is
+    // unloaded first, without dropping the calculation waiting in kv_tmp.
+    void mRegistration_Click();
+    void mPDA_Click();
+    void mSystem_Para_Click();
+
+    // The maker's documents of the Home menu; the home page is in front afterwards.
+    void mPresentation_Click();
+    void mDisplay_Manual_Click();
+    void mCatalogue_Click();
+    void mService_Guide_Click();
+    void mAccessories_Click();
+    void mTroubleshooting_Click();
+    void mFAQ_Click();
+    void mUserManual_Click();
+
+    // Backup of the database to a file the user chooses. Restore and the update checks are menu
+    // items without behaviour in this release.
+    void mBackup_Click();
+    void mRestore_Click();
+    void mPCUpdate_Click();
+    void mPDAUpdate_Click();
+
+    // Language switch: stores the language, recaptions the menus, re-reads the User Set Up
+    // screen's captions and reloads the first open working screen.
+    void Set_Language(quint8 L);
+    void mEng_Click();
+    void mTC_Click();
+    void mSC_Click();
+    void mSpanish_Click();
+
+    // Offers a backup, closes the database and ends the program.
+    void mExit_Click();
+    void mAbout_Click();
+    void mContact_Click();
+    // A click on the main window's empty background: the maker's web page.
+    void MDIForm_Click();
+
     QMdiArea* mdiArea() const { return m_area; }
 
     // Menu items, named as the menu tree names them.
@@ -75,9 +122,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildMenus();
+    void connectMenus();
+    void switchLanguage(quint8 L);
+    void openDocumentFromMenu(int i);
     void stripWindowFrame();
     bool runInitialSettings();
 

@@ -2,7 +2,13 @@
 
 #include "registration/fmRegistration.h"
 #include "shell/Screens.h"
+#include "shell/fmHome_Page.h"
+#include "shell/fmOperating_System.h"
+#include "users/fmUser_Set_Up.h"
 
 void Register_Screens() {
+    Screens::setFactory(ScreenCode::Guidebook, [] { return new fmOperating_System; });
+    Screens::setFactory(ScreenCode::User_Set_Up, [] { return new fmUser_Set_Up; });
     Screens::setFactory(ScreenCode::Registration, [] { return new fmRegistration; });
+    Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
 }

@@ -44,7 +44,12 @@ void WorkingScreen::load() {
 void WorkingScreen::unload() {
     if (m_unloading) return;
     m_unloading = true;
-    if (m_loaded) Form_Unload();
+    // A failing unload still closes the screen.
+    try {
+        if (m_loaded) Form_Unload();
+    } catch (const std::exception& e) {
+        qWarning("Unloading %s: %s", qPrintable(objectName()), e.what());
+    }
     QPointer<QWidget>& var = Screens::openVariable(m_code);
     if (var == this) var = nullptr;
     auto& inst = host().instances[idx(m_code)];
@@ -144,7 +149,8 @@ void saveBoardFilter(QWidget* board) {
     auto* to = board->findChild<QLineEdit*>("txTo");
     auto* desc = board->findChild<QRadioButton*>("opDesc");
     auto* all = board->findChild<QRadioButton*>("opAll");
-    if (site) gBoard_Site_Index = quint8(qMax(0, site->currentIndex()));
+    // A list without a choice cannot be stored; the saved position stays.
+    if (site && site->currentIndex() >= 0) gBoard_Site_Index = quint8(site->currentIndex());
     if (from) gBoard_From = from->text();
     if (to) gBoard_To = to->text();
     gBoard_Ascending = true;
