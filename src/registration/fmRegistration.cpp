@@ -156,7 +156,7 @@ void fmRegistration::buildControls() {
     place(Frame2, 120, 5040, 10815, 2230);
     laInstall_Region = label(Frame2, "laInstall_Region", 60, 240, 1170);
     txInstall_Region = textBox(Frame2, "txInstall_Region", 1275, 210, 1575);
-    laApplication = label(Frame2, "laApplication", 2880, 240, 1020);
+    laApplication = label(Frame2, "laApplication", 2640, 240, 1260);
     txApplication = textBox(Frame2, "txApplication", 3960, 210, 1215);
     laInitial_Setting = label(Frame2, "laInitial_Setting", 5220, 210, 1320);
     cobInitial_Setting = make<QComboBox>(Frame2, "cobInitial_Setting");
@@ -169,7 +169,7 @@ void fmRegistration::buildControls() {
 
     laInstall_Date = label(Frame2, "laInstall_Date", 60, 570, 1170);
     txInstall_Date = textBox(Frame2, "txInstall_Date", 1275, 540, 1575);
-    laEquipment_No = label(Frame2, "laEquipment_No", 2880, 570, 1020);
+    laEquipment_No = label(Frame2, "laEquipment_No", 2640, 570, 1260);
     txEquipment_No = textBox(Frame2, "txEquipment_No", 3960, 540, 1215);
     laActive_Setting = label(Frame2, "laActive_Setting", 5220, 540, 1320);
     cobActive_Setting = make<QComboBox>(Frame2, "cobActive_Setting");
@@ -180,7 +180,7 @@ void fmRegistration::buildControls() {
 
     laSerial_No = label(Frame2, "laSerial_No", 60, 920, 1170);
     txSerial_No = textBox(Frame2, "txSerial_No", 1275, 890, 1575);
-    laGrease_No = label(Frame2, "laGrease_No", 2880, 920, 1020);
+    laGrease_No = label(Frame2, "laGrease_No", 2640, 920, 1260);
     txGrease_No = textBox(Frame2, "txGrease_No", 3960, 890, 1215);
     laAdjust_Date = label(Frame2, "laAdjust_Date", 5220, 920, 1320);
     txAdjust_Date = textBox(Frame2, "txAdjust_Date", 6600, 890, 1215);
