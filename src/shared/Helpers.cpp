@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -147,7 +146,8 @@ double Val_Number(const QString& text) {
         }
         if (!digits.isEmpty()) num += 'e' + exp + digits;
     }
-    return std::strtod(num.toLatin1().constData(), nullptr);
+    // Read with "." whatever the C library's locale (the application takes it from the environment).
+    return num.toDouble();
 }
 
 float Val_Dot(const QString& text) {
@@ -168,10 +168,8 @@ namespace {
 
 QString numberText(double v, int digits) {
     if (v == 0.0 || !std::isfinite(v)) return v == 0.0 ? QStringLiteral("0") : QString::number(v);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-    // buf: [-]d.ddddde[+-]XX
-    QString s = QString::fromLatin1(buf);
+    // [-]d.ddddde[+-]XX, with "." whatever the locale.
+    QString s = QString::number(v, 'e', digits - 1);
     const int e = s.indexOf('e');
     const int exponent = s.mid(e + 1).toInt();
     QString mantissa = s.left(e);
