@@ -38,7 +38,7 @@ QPixmap Draw_Bearing_Picture(const QSize& size) {
     const double w = size.width(), h = size.height();
     // Front view: outer ring, balls, inner ring.
     const QPointF c(w * 0.36, h * 0.5);
-    const double ro = std::min(w * 0.3, h * 0.38), ri = ro * 0.55, rb = (ro - ri) * 0.32;
+    const double ro = std::min(w * 0.3, h * 0.32), ri = ro * 0.55, rb = (ro - ri) * 0.32;
     g.setPen(QPen(kDarkSteel, 1.5));
     g.setBrush(kSteel);
     g.drawEllipse(c, ro, ro);

@@ -227,9 +227,6 @@ void fmCalculation::build() {
     Image6->installEventFilter(this);
     outer->addWidget(Image6);
 
-    // The design size of the frame, larger where the texts of a language need it.
-    Frame2->resize(Frame2->sizeHint().expandedTo(QSize(px(12315), px(8145))));
-
     // Texts the typed boxes start with.
     for (QLineEdit* box : {txOutside_Diameter, txTotal_Bearing_Width, txVolume[1], txInterval[1], txVolume1[1],
                            txInterval1[1], txDesignation, txRotation_speed})
@@ -308,6 +305,7 @@ QWidget* fmCalculation::buildConditions(int tab) {
         box->addStretch();
         grid->addLayout(box, g / 2, g % 2);
     }
+    grid->setColumnStretch(2, 1);
     return w;
 }
 
@@ -679,6 +677,9 @@ void fmCalculation::Form_Load() {
         buEnter_for_Serial->setEnabled(true);
     }
     Set_TextBox_Colours(txSerial_No);
+    // The design size of the frame, larger where the texts of the language need it.
+    Frame2->resize(Frame2->sizeHint().expandedTo(QSize(px(12315), px(8145))));
+    Form_Resize();
     Write_Log("fmCalculation/Form_Load", 1, "1");
 }
 
