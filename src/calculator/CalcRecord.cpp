@@ -20,11 +20,35 @@ double Stored_Single(float v) {
 }
 
 namespace {
-qint64 wholeHours(const QString& text) { return Round_Even(Box_Number(text)); }
+
+// The condition columns of a tab ("B_" or "M_"), then the feed rates, the instructions and the
+// values in force, which both rows end with.
+void addConditionsAndResults(Calculation_Row& row, const QString& tab, const Calculation_Entry& e,
+                             const QString& designation) {
+    row << Calculation_Row{
+        {tab + "lubricator", e.lubricator},
+        {tab + "temperature", e.temperature},
+        {tab + "contamination", e.contamination},
+        {tab + "vibrtaion", Get_Vibration_Moisture_Code(e.moisture, e.vibration)},
+        {tab + "moisture", e.moisture},
+        {tab + "others", e.shaftFlags},
+        {"g_day", Box_Decimal(e.gDay)},
+        {"g_week", Box_Decimal(e.gWeek)},
+        {"g_month", Box_Decimal(e.gMonth)},
+        {"ref_month", Box_Number(e.months)},
+        {"P_greasing", Box_Number(e.ownVolume)},
+        {"P_interval", Box_Number(e.ownInterval)},
+        {"P_designation", designation},
+        {"P_rotation", Box_Number(e.rotation)},
+        {"current_replenishing", Stored_Single(Val_Dot(e.volume.trimmed()))},
+        {"current_interval", Round_Even(Box_Number(e.interval))},
+    };
+}
+
 }  // namespace
 
 Calculation_Row General_Bearing_Row(const General_Bearing_Entry& e) {
-    return {
+    Calculation_Row row{
         {"serial_no", e.serialNo.trimmed()},
         {"equ_type", e.equipmentType},
         {"lubricator_type", e.lubricatorType},
@@ -38,27 +62,13 @@ Calculation_Row General_Bearing_Row(const General_Bearing_Entry& e) {
         {"B_interval1", Box_Number(e.ownInterval)},
         {"B_type_of_bearing", e.bearingType},
         {"B_rotation_speeds", e.speedIndex},
-        {"B_lubricator", e.lubricator},
-        {"B_temperature", e.temperature},
-        {"B_contamination", e.contamination},
-        {"B_vibrtaion", Get_Vibration_Moisture_Code(e.moisture, e.vibration)},
-        {"B_moisture", e.moisture},
-        {"B_others", e.shaftFlags},
-        {"g_day", Box_Decimal(e.gDay)},
-        {"g_week", Box_Decimal(e.gWeek)},
-        {"g_month", Box_Decimal(e.gMonth)},
-        {"ref_month", Box_Number(e.months)},
-        {"P_greasing", Box_Number(e.ownVolume)},
-        {"P_interval", Box_Number(e.ownInterval)},
-        {"P_designation", Comma_To_Dot(e.designation.trimmed())},
-        {"P_rotation", Box_Number(e.rotation)},
-        {"current_replenishing", Stored_Single(Val_Dot(e.volume.trimmed()))},
-        {"current_interval", wholeHours(e.interval)},
     };
+    addConditionsAndResults(row, "B_", e, Comma_To_Dot(e.designation.trimmed()));
+    return row;
 }
 
 Calculation_Row Electric_Motor_Row(const Electric_Motor_Entry& e) {
-    return {
+    Calculation_Row row{
         {"serial_no", e.serialNo.trimmed()},
         {"equ_type", e.equipmentType},
         {"lubricator_type", e.lubricatorType},
@@ -68,23 +78,9 @@ Calculation_Row Electric_Motor_Row(const Electric_Motor_Entry& e) {
         {"M_interval0", Box_Number(e.interval)},
         {"M_replenishing1", 0},
         {"M_interval1", Box_Number(e.ownInterval)},
-        {"M_lubricator", e.lubricator},
-        {"M_temperature", e.temperature},
-        {"M_contamination", e.contamination},
-        {"M_vibrtaion", Get_Vibration_Moisture_Code(e.moisture, e.vibration)},
-        {"M_moisture", e.moisture},
-        {"M_others", e.shaftFlags},
-        {"g_day", Box_Decimal(e.gDay)},
-        {"g_week", Box_Decimal(e.gWeek)},
-        {"g_month", Box_Decimal(e.gMonth)},
-        {"ref_month", Box_Number(e.months)},
-        {"P_greasing", Box_Number(e.ownVolume)},
-        {"P_interval", Box_Number(e.ownInterval)},
-        {"P_designation", e.designation.trimmed()},
-        {"P_rotation", Box_Number(e.rotation)},
-        {"current_replenishing", Stored_Single(Val_Dot(e.volume.trimmed()))},
-        {"current_interval", wholeHours(e.interval)},
     };
+    addConditionsAndResults(row, "M_", e, e.designation.trimmed());
+    return row;
 }
 
 void Replace_Calculation_Row(const Calculation_Row& row) {

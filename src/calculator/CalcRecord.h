@@ -18,34 +18,27 @@ double Box_Decimal(const QString& text);
 // A single-precision value as the stored number of its text form (4.96, not 4.96000003...).
 double Stored_Single(float v);
 
-// What the general-bearing tab holds when its Enter is pressed.
-struct General_Bearing_Entry {
+// What a tab holds when its Enter is pressed.
+struct Calculation_Entry {
     QString serialNo;
     int equipmentType = 0, lubricatorType = 0;
-    QString designation;             // Txt_designation as typed
-    QString outsideDiameter, totalWidth;
-    int condition = 0;               // replenishing position in force
-    QString volume, interval;        // txVolume(0), txInterval(0)
-    QString ownVolume, ownInterval;  // txVolume(1), txInterval(1)
-    int bearingType = -1, speedIndex = -1;
-    int lubricator = -1, temperature = -1, contamination = -1, moisture = -1, vibration = -1;
-    QString shaftFlags;
-    QString gDay, gWeek, gMonth, months;
-    QString rotation;                // Text1
-};
-
-// What the electric-motor tab holds when its Enter is pressed.
-struct Electric_Motor_Entry {
-    QString serialNo;
-    int equipmentType = 0, lubricatorType = 0;
-    int series = -1, size = -1;
-    QString rpm;
-    QString volume, interval;        // txVolume1(0), txInterval1(0)
-    QString ownVolume, ownInterval;  // txVolume1(1), txInterval1(1)
+    QString volume, interval;        // the results: txVolume(0)/txInterval(0) or txVolume1(0)/txInterval1(0)
+    QString ownVolume, ownInterval;  // the user's instructions: index 1 of the same boxes
     QString designation, rotation;
     int lubricator = -1, temperature = -1, contamination = -1, moisture = -1, vibration = -1;
     QString shaftFlags;
     QString gDay, gWeek, gMonth, months;
+};
+
+struct General_Bearing_Entry : Calculation_Entry {
+    QString outsideDiameter, totalWidth;
+    int condition = 0;  // replenishing position in force
+    int bearingType = -1, speedIndex = -1;
+};
+
+struct Electric_Motor_Entry : Calculation_Entry {
+    int series = -1, size = -1;
+    QString rpm;
 };
 
 // The columns of a kv_tmp row, in the order they are written.

@@ -309,25 +309,68 @@ QWidget* fmCalculation::buildConditions(int tab) {
     return w;
 }
 
+QHBoxLayout* fmCalculation::buildPage(QWidget* page, QLabel* description, QLabel* illustration, QLabel* dial) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(description);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    auto* left = new QVBoxLayout;
+    left->addWidget(illustration);
+    left->addWidget(dial);
+    left->addStretch();
+    columns->addLayout(left);
+    return columns;
+}
+
+QHBoxLayout* fmCalculation::buildButtons(int tab) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(buReset[tab]);
+    row->addWidget(buEnter[tab]);
+    row->addWidget(buBack[tab]);
+    return row;
+}
+
+QHBoxLayout* fmCalculation::buildFeedRates(int tab) {
+    auto* row = new QHBoxLayout;
+    for (auto [box, unit] : {std::pair{txG_Day[tab], laG_Day[tab]}, {txG_Week[tab], laG_Week[tab]},
+                             {txG_Month[tab], laG_Month[tab]}}) {
+        row->addWidget(box);
+        row->addWidget(unit);
+    }
+    row->addStretch();
+    return row;
+}
+
+namespace {
+
+// A row of a frame's grid: caption, box, unit.
+void addRow(QGridLayout* grid, int row, QLabel* caption, QWidget* box, QLabel* unit = nullptr) {
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(box, row, 1, 1, unit ? 1 : 2);
+    if (unit) grid->addWidget(unit, row, 2);
+}
+
+// The locked quantity and interval boxes of a tab.
+QGroupBox* resultsFrame(const QString& name, QLabel* volumeCaption, QLineEdit* volume, QLabel* grams,
+                        QLabel* intervalCaption, QLineEdit* interval, QLabel* hours) {
+    QGroupBox* frame = makeFrame(name);
+    auto* grid = new QGridLayout(frame);
+    addRow(grid, 0, volumeCaption, volume, grams);
+    addRow(grid, 1, intervalCaption, interval, hours);
+    return frame;
+}
+
+}  // namespace
+
 QWidget* fmCalculation::buildGeneralBearingTab() {
     Frame1 = new QWidget;
     Frame1->setObjectName("Frame1");
-    auto* page = new QVBoxLayout(Frame1);
-    page->setContentsMargins(6, 4, 6, 4);
     laDescription1 = makeLabel("laDescription1", true);
-    page->addWidget(laDescription1);
-    auto* columns = new QHBoxLayout;
-    page->addLayout(columns);
-
-    // Left: the illustration and the dial.
-    auto* left = new QVBoxLayout;
     Image1 = makePicture("Image1", QSize(150, 120));
     Image1->setPixmap(Draw_Bearing_Picture(Image1->size()));
     Image2 = makePicture("Image2", QSize(150, 150));
-    left->addWidget(Image1);
-    left->addWidget(Image2);
-    left->addStretch();
-    columns->addLayout(left);
+    QHBoxLayout* columns = buildPage(Frame1, laDescription1, Image1, Image2);
 
     // Middle: bearing data and results.
     auto* mid = new QVBoxLayout;
@@ -342,12 +385,8 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
     laTotal_Bearing_Width = makeLabel("laTotal_Bearing_Width");
     txTotal_Bearing_Width = makeBox("txTotal_Bearing_Width", false, 50);
     Label8 = makeLabel("Label8");
-    dims->addWidget(laOutside_Diameter, 0, 0);
-    dims->addWidget(txOutside_Diameter, 0, 1);
-    dims->addWidget(Label6, 0, 2);
-    dims->addWidget(laTotal_Bearing_Width, 1, 0);
-    dims->addWidget(txTotal_Bearing_Width, 1, 1);
-    dims->addWidget(Label8, 1, 2);
+    addRow(dims, 0, laOutside_Diameter, txOutside_Diameter, Label6);
+    addRow(dims, 1, laTotal_Bearing_Width, txTotal_Bearing_Width, Label8);
     for (int i = 0; i < 2; ++i) {
         ckCondition1[size_t(i)] = makeCheck(arrayName("ckCondition1", i));
         dims->addWidget(ckCondition1[size_t(i)], 2 + i, 0, 1, 3);
@@ -371,16 +410,10 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
     mid->addWidget(frDimensions);
     Label12 = makeLabel("Label12", true);
     mid->addWidget(Label12);
-    Frame5 = makeFrame("Frame5");
-    auto* results = new QGridLayout(Frame5);
     txVolume[0] = makeBox("txVolume(0)", true);
     txInterval[0] = makeBox("txInterval(0)", true);
-    results->addWidget(laReplenishing_Volume[1], 0, 0);
-    results->addWidget(txVolume[0], 0, 1);
-    results->addWidget(laG1[1], 0, 2);
-    results->addWidget(laRelubrication_Interval[1], 1, 0);
-    results->addWidget(txInterval[0], 1, 1);
-    results->addWidget(laHour1[1], 1, 2);
+    Frame5 = resultsFrame("Frame5", laReplenishing_Volume[1], txVolume[0], laG1[1], laRelubrication_Interval[1],
+                          txInterval[0], laHour1[1]);
     mid->addWidget(Frame5);
     auto* months = new QHBoxLayout;
     months->addWidget(laSet_Period_ref[0]);
@@ -388,11 +421,7 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
     months->addWidget(laM[0]);
     months->addStretch();
     mid->addLayout(months);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(buReset[0]);
-    buttons->addWidget(buEnter[0]);
-    buttons->addWidget(buBack[0]);
-    mid->addLayout(buttons);
+    mid->addLayout(buildButtons(0));
     mid->addStretch();
     columns->addLayout(mid);
 
@@ -411,17 +440,10 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
     Label16 = makeLabel("Label16");
     Text1 = makeBox("Text1");
     Label15 = makeLabel("Label15");
-    own->addWidget(laReplenishing_Volume1[2], 0, 0);
-    own->addWidget(txVolume[1], 0, 1);
-    own->addWidget(laG1[4], 0, 2);
-    own->addWidget(laRelubrication_Interval1[2], 1, 0);
-    own->addWidget(txInterval[1], 1, 1);
-    own->addWidget(laHour1[4], 1, 2);
-    own->addWidget(Lbl_designation, 2, 0);
-    own->addWidget(Txt_designation, 2, 1, 1, 2);
-    own->addWidget(Label16, 3, 0);
-    own->addWidget(Text1, 3, 1);
-    own->addWidget(Label15, 3, 2);
+    addRow(own, 0, laReplenishing_Volume1[2], txVolume[1], laG1[4]);
+    addRow(own, 1, laRelubrication_Interval1[2], txInterval[1], laHour1[4]);
+    addRow(own, 2, Lbl_designation, Txt_designation);
+    addRow(own, 3, Label16, Text1, Label15);
     right->addWidget(Frame4);
     Label14 = makeLabel("Label14", true);
     right->addWidget(Label14);
@@ -432,13 +454,8 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
     capacity->addWidget(op250[0]);
     capacity->addStretch();
     right->addLayout(capacity);
-    auto* feed = new QHBoxLayout;
-    feed->addWidget(Label3[0]);
-    for (auto [box, unit] : {std::pair{txG_Day[0], laG_Day[0]}, {txG_Week[0], laG_Week[0]}, {txG_Month[0], laG_Month[0]}}) {
-        feed->addWidget(box);
-        feed->addWidget(unit);
-    }
-    feed->addStretch();
+    QHBoxLayout* feed = buildFeedRates(0);
+    feed->insertWidget(0, Label3[0]);
     right->addLayout(feed);
     right->addStretch();
     columns->addLayout(right, 1);
@@ -462,21 +479,11 @@ QWidget* fmCalculation::buildGeneralBearingTab() {
 QWidget* fmCalculation::buildElectricMotorTab() {
     Frame3 = new QWidget;
     Frame3->setObjectName("Frame3");
-    auto* page = new QVBoxLayout(Frame3);
-    page->setContentsMargins(6, 4, 6, 4);
     laDescription2 = makeLabel("laDescription2", true);
-    page->addWidget(laDescription2);
-    auto* columns = new QHBoxLayout;
-    page->addLayout(columns);
-
-    auto* left = new QVBoxLayout;
     Image4 = makePicture("Image4", QSize(150, 120));
     Image4->setPixmap(Draw_Motor_Picture(Image4->size()));
     Image5 = makePicture("Image5", QSize(150, 150));
-    left->addWidget(Image4);
-    left->addWidget(Image5);
-    left->addStretch();
-    columns->addLayout(left);
+    QHBoxLayout* columns = buildPage(Frame3, laDescription2, Image4, Image5);
 
     // Middle: series, size and rpm; results, capacity, feed rates and months.
     auto* mid = new QVBoxLayout;
@@ -489,10 +496,8 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     for (int i = 0; i < kMotor_Boxes; ++i) {
         ck_Serial[size_t(i)] = makeCheck(arrayName("ck_Serial", i));
         ck_Serial[size_t(i)]->setText(captions[size_t(i)]);
-        if (i < kMotor_Series)
-            boxes->addWidget(ck_Serial[size_t(i)], i / 4, i % 4);
-        else
-            boxes->addWidget(ck_Serial[size_t(i)], 2 + (i - kMotor_Series) / 4, (i - kMotor_Series) % 4);
+        const int cell = i < kMotor_Series ? i : 8 + (i - kMotor_Series);
+        boxes->addWidget(ck_Serial[size_t(i)], cell / 4, cell % 4);
     }
     // The rpm row is placed by language (Set_Calculation_Captions).
     auto* rpmRow = new QWidget;
@@ -508,16 +513,10 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     mid->addWidget(Frame6);
     Label4 = makeLabel("Label4", true);
     mid->addWidget(Label4);
-    Frame7 = makeFrame("Frame7");
-    auto* results = new QGridLayout(Frame7);
     txVolume1[0] = makeBox("txVolume1(0)", true);
     txInterval1[0] = makeBox("txInterval1(0)", true);
-    results->addWidget(laReplenishing_Volume1[0], 0, 0);
-    results->addWidget(txVolume1[0], 0, 1);
-    results->addWidget(laG1[2], 0, 2);
-    results->addWidget(laRelubrication_Interval1[0], 1, 0);
-    results->addWidget(txInterval1[0], 1, 1);
-    results->addWidget(laHour1[2], 1, 2);
+    Frame7 = resultsFrame("Frame7", laReplenishing_Volume1[0], txVolume1[0], laG1[2], laRelubrication_Interval1[0],
+                          txInterval1[0], laHour1[2]);
     mid->addWidget(Frame7);
     Frame10 = makeFrame("Frame10");
     auto* f10 = new QGridLayout(Frame10);
@@ -528,13 +527,7 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     capacity->addStretch();
     f10->addLayout(capacity, 0, 1);
     f10->addWidget(Label3[1], 1, 0);
-    auto* feed = new QHBoxLayout;
-    for (auto [box, unit] : {std::pair{txG_Day[1], laG_Day[1]}, {txG_Week[1], laG_Week[1]}, {txG_Month[1], laG_Month[1]}}) {
-        feed->addWidget(box);
-        feed->addWidget(unit);
-    }
-    feed->addStretch();
-    f10->addLayout(feed, 1, 1);
+    f10->addLayout(buildFeedRates(1), 1, 1);
     f10->addWidget(laSet_Period_ref[1], 2, 0);
     auto* months = new QHBoxLayout;
     months->addWidget(txM[1]);
@@ -542,11 +535,7 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     months->addStretch();
     f10->addLayout(months, 2, 1);
     mid->addWidget(Frame10);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(buReset[1]);
-    buttons->addWidget(buEnter[1]);
-    buttons->addWidget(buBack[1]);
-    mid->addLayout(buttons);
+    mid->addLayout(buildButtons(1));
     mid->addStretch();
     columns->addLayout(mid);
 
@@ -564,17 +553,10 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     lbRotation_speed = makeLabel("lbRotation_speed");
     txRotation_speed = makeBox("txRotation_speed");
     Label7 = makeLabel("Label7");
-    own->addWidget(laReplenishing_Volume1[1], 0, 0);
-    own->addWidget(txVolume1[1], 0, 1);
-    own->addWidget(laG1[3], 0, 2);
-    own->addWidget(laRelubrication_Interval1[1], 1, 0);
-    own->addWidget(txInterval1[1], 1, 1);
-    own->addWidget(laHour1[3], 1, 2);
-    own->addWidget(lbDesignation, 2, 0);
-    own->addWidget(txDesignation, 2, 1, 1, 2);
-    own->addWidget(lbRotation_speed, 3, 0);
-    own->addWidget(txRotation_speed, 3, 1);
-    own->addWidget(Label7, 3, 2);
+    addRow(own, 0, laReplenishing_Volume1[1], txVolume1[1], laG1[3]);
+    addRow(own, 1, laRelubrication_Interval1[1], txInterval1[1], laHour1[3]);
+    addRow(own, 2, lbDesignation, txDesignation);
+    addRow(own, 3, lbRotation_speed, txRotation_speed, Label7);
     right->addWidget(Frame8);
     Label18 = makeLabel("Label18", true);
     right->addWidget(Label18);
@@ -1257,58 +1239,45 @@ void fmCalculation::buEnter_Click(int Index) {
     for (QLineEdit* box : {volume, interval, ownVolume, ownInterval})
         if (box->text().isEmpty()) box->setText("0");
 
+    auto fill = [&](Calculation_Entry& e) {
+        e.serialNo = txSerial_No->text();
+        e.equipmentType = gEquipment_Type;
+        e.lubricatorType = gLubricator_Type;
+        e.volume = volume->text();
+        e.interval = interval->text();
+        e.ownVolume = ownVolume->text();
+        e.ownInterval = ownInterval->text();
+        e.lubricator = mCondition_Group_Index[Group_Lubricator];
+        e.temperature = mCondition_Group_Index[Group_Temperature];
+        e.contamination = mCondition_Group_Index[Group_Contamination];
+        e.moisture = mCondition_Group_Index[Group_Moisture];
+        e.vibration = mCondition_Group_Index[Group_Vibration];
+        e.shaftFlags = mShaft_Flags;
+        e.gDay = txG_Day[Index]->text();
+        e.gWeek = txG_Week[Index]->text();
+        e.gMonth = txG_Month[Index]->text();
+        e.months = txM[Index]->text();
+    };
     Calculation_Row row;
     if (Index == 0) {
         General_Bearing_Entry e;
-        e.serialNo = txSerial_No->text();
-        e.equipmentType = gEquipment_Type;
-        e.lubricatorType = gLubricator_Type;
+        fill(e);
         e.designation = Txt_designation->text();
+        e.rotation = Text1->text();
         e.outsideDiameter = txOutside_Diameter->text();
         e.totalWidth = txTotal_Bearing_Width->text();
         e.condition = mCondition_Index;
-        e.volume = volume->text();
-        e.interval = interval->text();
-        e.ownVolume = ownVolume->text();
-        e.ownInterval = ownInterval->text();
         e.bearingType = gCalc_Bearing_Type;
         e.speedIndex = gCalc_Speed_Index;
-        e.lubricator = mCondition_Group_Index[Group_Lubricator];
-        e.temperature = mCondition_Group_Index[Group_Temperature];
-        e.contamination = mCondition_Group_Index[Group_Contamination];
-        e.moisture = mCondition_Group_Index[Group_Moisture];
-        e.vibration = mCondition_Group_Index[Group_Vibration];
-        e.shaftFlags = mShaft_Flags;
-        e.gDay = txG_Day[0]->text();
-        e.gWeek = txG_Week[0]->text();
-        e.gMonth = txG_Month[0]->text();
-        e.months = txM[0]->text();
-        e.rotation = Text1->text();
         row = General_Bearing_Row(e);
     } else {
         Electric_Motor_Entry e;
-        e.serialNo = txSerial_No->text();
-        e.equipmentType = gEquipment_Type;
-        e.lubricatorType = gLubricator_Type;
+        fill(e);
+        e.designation = txDesignation->text();
+        e.rotation = txRotation_speed->text();
         e.series = mMotor_Series;
         e.size = mMotor_Size;
         e.rpm = mRPM_Text;
-        e.volume = volume->text();
-        e.interval = interval->text();
-        e.ownVolume = ownVolume->text();
-        e.ownInterval = ownInterval->text();
-        e.designation = txDesignation->text();
-        e.rotation = txRotation_speed->text();
-        e.lubricator = mCondition_Group_Index[Group_Lubricator];
-        e.temperature = mCondition_Group_Index[Group_Temperature];
-        e.contamination = mCondition_Group_Index[Group_Contamination];
-        e.moisture = mCondition_Group_Index[Group_Moisture];
-        e.vibration = mCondition_Group_Index[Group_Vibration];
-        e.shaftFlags = mShaft_Flags;
-        e.gDay = txG_Day[1]->text();
-        e.gWeek = txG_Week[1]->text();
-        e.gMonth = txG_Month[1]->text();
-        e.months = txM[1]->text();
         row = Electric_Motor_Row(e);
     }
 

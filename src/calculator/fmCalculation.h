@@ -15,7 +15,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -152,6 +154,9 @@ private:
     QWidget* buildGeneralBearingTab();
     QWidget* buildElectricMotorTab();
     QWidget* buildConditions(int tab);
+    QHBoxLayout* buildPage(QWidget* page, QLabel* description, QLabel* illustration, QLabel* dial);
+    QHBoxLayout* buildButtons(int tab);
+    QHBoxLayout* buildFeedRates(int tab);
     void Form_Resize();
     void Condition_Click(int tab, int group, int Index);
     void Capacity_Click(int Index);
