@@ -626,7 +626,7 @@ void fmCalculation::Form_Load() {
     if (!txSerial_No->text().trimmed().isEmpty()) {
         // 12. Registration mode: only the lubricator's tab, its capacity fixed.
         const int e = gEquipment_Type == 0 ? 0 : 1;
-        Set_Capacity_From_Type(e);
+        (gLubricator_Type == 1 ? op250 : op150)[e]->setChecked(true);
         op150[e]->setEnabled(false);
         op250[e]->setEnabled(false);
         SSTab1->setTabEnabled(e, true);
