@@ -50,6 +50,8 @@ bool gSkip_Bearing_Click = false;
 bool gSkip_Motor_Click = false;
 bool gSkip_150_Click = false;
 bool gSkip_250_Click = false;
+int gCalc_Bearing_Type = -1;
+int gCalc_Speed_Index = -1;
 
 QString gSelected_Serial;
 QString gSearch_Serial;
@@ -101,6 +103,7 @@ void Reset_Globals() {
     gReg_Serial_No.clear();
     gEquipment_Type = gLubricator_Type = 0;
     gSkip_Bearing_Click = gSkip_Motor_Click = gSkip_150_Click = gSkip_250_Click = false;
+    gCalc_Bearing_Type = gCalc_Speed_Index = -1;
     gSelected_Serial.clear();
     gSearch_Serial.clear();
     gAccount_Checked = false;

@@ -74,6 +74,9 @@ extern bool gSkip_Bearing_Click;
 extern bool gSkip_Motor_Click;
 extern bool gSkip_150_Click;
 extern bool gSkip_250_Click;
+// The calculator's own: bearing type 0..4 and position in its speed list (0 " --- "), -1 none.
+extern int gCalc_Bearing_Type;
+extern int gCalc_Speed_Index;
 
 // ---- records, account check, date picker ------------------------------------------------------
 extern QString gSelected_Serial;

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -178,7 +177,8 @@ double Val_Number(const QString& text) {
         }
         if (!digits.isEmpty()) num += 'e' + exp + digits;
     }
-    return std::strtod(num.toLatin1().constData(), nullptr);
+    // Read with "." whatever the C library's locale (the application takes it from the environment).
+    return num.toDouble();
 }
 
 float Val_Dot(const QString& text) {
@@ -205,10 +205,8 @@ QString numberText(double v, int digits) {
     if (std::abs(v) >= 1e-4 && std::abs(v) < 1e15 && std::abs(v) < std::pow(10.0, digits))
         return QString::number(v, 'g', digits);
     if (v == 0.0 || !std::isfinite(v)) return v == 0.0 ? QStringLiteral("0") : QString::number(v);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-    // buf: [-]d.ddddde[+-]XX
-    QString s = QString::fromLatin1(buf);
+    // [-]d.ddddde[+-]XX, with "." whatever the locale.
+    QString s = QString::number(v, 'e', digits - 1);
     const int e = s.indexOf('e');
     const int exponent = s.mid(e + 1).toInt();
     QString mantissa = s.left(e);

@@ -1,5 +1,6 @@
 #include "shell/ScreenFactories.h"
 
+#include "calculator/fmCalculation.h"
 #include "registration/fmRegistration.h"
 #include "shell/Screens.h"
 #include "shell/fmHome_Page.h"
@@ -11,4 +12,5 @@ void Register_Screens() {
     Screens::setFactory(ScreenCode::User_Set_Up, [] { return new fmUser_Set_Up; });
     Screens::setFactory(ScreenCode::Registration, [] { return new fmRegistration; });
     Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
+    Screens::setFactory(ScreenCode::Calculation, [] { return new fmCalculation; });
 }
