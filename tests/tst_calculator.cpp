@@ -27,6 +27,8 @@
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/Texts.h"
+#include "registration/fmRegistration.h"
+#include "shared/Controls.h"
 #include "shell/Screens.h"
 #include "support/Fixture.h"
 
@@ -63,8 +65,9 @@ public:
             o->setObjectName(name);
             group->addButton(o);
             layout->addWidget(o);
-            QObject::connect(o, &QRadioButton::toggled, this, [this, &type, value, &skip](bool on) {
-                if (!on) return;
+            // As on the registration screen, the click handling runs for a user's click and for a
+            // selection from code.
+            QObject::connect(o, &QRadioButton::clicked, this, [this, &type, value, &skip] {
                 type = value;
                 if (skip)
                     skip = false;
@@ -193,6 +196,7 @@ void expectDialog(const Platform::DialogRecord& d, const QString& text, Buttons 
 class TestCalculator : public QObject {
     Q_OBJECT
 private slots:
+    void calculationIsSavedWithTheLubricator();
     // rules
     void roundUp2_data();
     void roundUp2();
@@ -1170,6 +1174,70 @@ void TestCalculator::captionsByLanguage() {
     QCOMPARE(check(c, "ckMoisture1(0)")->font().pointSizeF(), 7.0);
     QCOMPARE(check(c, "ckTemperature1(0)")->font().pointSizeF(), 8.0);
     QCOMPARE(check(c, "ckTemperature1(0)")->font().family(), QString("Arial"));
+}
+
+// From the registration screen through Go, the calculation and its Enter, back to the
+// registration screen's Enter: the lubricator is registered with its calculation.
+void TestCalculator::calculationIsSavedWithTheLubricator() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.addLubricator("EXIST1", 1);
+    fx.start();
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QVERIFY(reg);
+    reg->buAdd_Click();
+    reg->txInstall_Region->setText("Hall 4");
+    reg->txApplication->setText("Blower");
+    reg->txInstall_Date->setText("2026/03/10");
+    reg->txEquipment_No->setText("EQ-4");
+    reg->txGrease_No->setText("EP2");
+    Select_Option(reg->op150);
+    Select_Option(reg->opGeneral_Bearing);
+    Set_List_Index(reg->cobOperator, 1);
+    reg->txSerial_No->setText("NEW1");
+    reg->buGo_Click();
+    auto* c = Screens::instanceOf<fmCalculation>(ScreenCode::Calculation);
+    QVERIFY(c);
+    QCOMPARE(Screens::instance(ScreenCode::Registration), reg);  // kept open behind the calculator
+
+    enterWorkedExample(c);
+    answer(Answer::OK);
+    c->buEnter[0]->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Screens::instance(ScreenCode::Calculation));
+    QCOMPARE(reg->txInterval->text(), QString("700"));
+    QCOMPARE(reg->txVolume->text(), QString("12.5"));
+    QCOMPARE(reg->txG_Day->text(), QString("0.43"));
+    QCOMPARE(reg->txSet_Period_Ref->text(), QString("11"));
+    QCOMPARE(reg->cobInitial_Setting->currentText(), QString("11"));
+    QVERIFY(gCalc_Pending);
+    QVERIFY(reg->txSerial_No->isEnabled());  // the entry was kept
+    QCOMPARE(fx.value("select count(*) from kv_tmp where serial_no='NEW1'").toInt(), 1);
+
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    const QSqlRecord r = fx.rows("select * from kv_ref where serial_no='NEW1'").value(0);
+    QCOMPARE(r.value("initial_setting").toInt(), 11);
+    QCOMPARE(r.value("active_setting").toInt(), 11);
+    QCOMPARE(r.value("B_outside_diameter").toDouble(), 100.0);
+    QCOMPARE(r.value("B_replenishing0").toDouble(), 12.5);
+    QCOMPARE(r.value("B_interval0").toDouble(), 700.0);
+    QCOMPARE(r.value("g_day").toDouble(), 0.43);
+    QCOMPARE(r.value("ref_month").toInt(), 11);
+    QCOMPARE(r.value("current_interval").toInt(), 700);
+    QCOMPARE(r.value("equ_type").toInt(), 0);
+    QCOMPARE(r.value("lubricator_type").toInt(), 0);
+    QCOMPARE(fx.value("select count(*) from kv_tmp").toInt(), 0);
+    QVERIFY(!gCalc_Pending);
+    // The list shows the interval and quantity in force.
+    bool listed = false;
+    for (int i = 0; i < reg->lvRegModel->rowCount(); ++i)
+        if (reg->lvRegModel->cell(i, 2) == "NEW1") {
+            listed = true;
+            QCOMPARE(reg->lvRegModel->cell(i, 9), QString("700"));
+            QCOMPARE(reg->lvRegModel->cell(i, 10), QString("12.5"));
+        }
+    QVERIFY(listed);
 }
 
 QTEST_MAIN(TestCalculator)

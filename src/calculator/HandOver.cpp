@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shell/Screens.h"
@@ -28,13 +29,13 @@ void selectEntry(QWidget* screen, const char* name, const QString& text) {
     }
 }
 
-// Selecting an option from code runs its click handler, which consumes the flag. A flag whose
-// option was already selected (no click) is cleared here, so it cannot swallow a later click.
+// Selecting an option from code runs its click handler, which consumes the flag; one left set
+// (no handler ran) is cleared here, so it cannot swallow a later click.
 void selectOption(QWidget* screen, const char* name, bool& skipFlag) {
     auto* option = control<QRadioButton>(screen, name);
     if (!option) return;
     skipFlag = true;
-    option->setChecked(true);
+    Select_Option(option);
     skipFlag = false;
 }
 

@@ -30,6 +30,7 @@
 #include "shared/Helpers.h"
 #include "shared/Look.h"
 #include "shared/Texts.h"
+#include "shell/Documents.h"
 
 using Platform::Answer;
 using Platform::Buttons;
@@ -1070,11 +1071,7 @@ void fmCalculation::buBack_Click(int) {
     unload();
 }
 
-// The maker's web page; its address is a setting.
-void fmCalculation::Image6_Click() {
-    const QString address = Read_Registry_String(QStringLiteral("Software\\Kestrom\\Tallowin"), QStringLiteral("WebAddress"));
-    if (!address.trimmed().isEmpty()) Platform::ShellOpen(address.trimmed());
-}
+void fmCalculation::Image6_Click() { Open_Web_Page(); }
 
 // =============================================================================================
 // Stored calculations
