@@ -16,10 +16,9 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = Shared_Large_Database();
-    if (source.isEmpty()) return 1;
     QTemporaryDir dir;
-    const QString db = Working_Copy(source, dir.path());
+    const QString db = Prepare_Program_Folder(dir.path());
+    if (db.isEmpty()) return 1;
 
     const int runs = 7;
     const double bare = bestOf(runs, [&] {
@@ -35,9 +34,6 @@ int main(int argc, char** argv) {
         sqlite3_close(h);
     });
 
-    Platform::setTestMode(true);
-    Platform::setProgramFolder(dir.path());
-    Platform::Script::begin();
     MDIForm1 w;
     const double program = bestOf(runs, [&] {
         gConn.close();

@@ -73,16 +73,13 @@ void bareUpdate(const QString& db, const QByteArray& day, const QSet<QString>& r
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = Shared_Large_Database();
-    if (source.isEmpty()) return 1;
     QTemporaryDir dir;
-    const QString db = Working_Copy(source, dir.path());
+    const QString db = Prepare_Program_Folder(dir.path());
+    if (db.isEmpty()) return 1;
+    const QString source = Shared_Large_Database();
     const int runs = 7;
 
-    Platform::setTestMode(true);
-    Platform::setProgramFolder(dir.path());
     Platform::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
-    Platform::Script::begin();
     if (!gConn.open(db)) return 1;
     fmComm* comm = fmComm::instance();
     // The first check raises the pre-warnings that have come due; later ones find them raised.

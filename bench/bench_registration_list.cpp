@@ -20,12 +20,9 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = Shared_Large_Database();
-    if (source.isEmpty()) return 1;
     QTemporaryDir dir;
-    const QString db = dir.filePath("system_data.mdb");
-    QFile::copy(source, db);
-    QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
+    const QString db = Prepare_Program_Folder(dir.path());
+    if (db.isEmpty()) return 1;
 
     const int runs = 9;
     const char* sql =
@@ -48,9 +45,6 @@ int main(int argc, char** argv) {
     });
     sqlite3_close(h);
 
-    Platform::setTestMode(true);
-    Platform::setProgramFolder(dir.path());
-    Platform::Script::begin();
     MDIForm1 w;
     w.MDIForm_Load();
     w.mStop_Click();

@@ -1,5 +1,8 @@
 #include "support/Generate.h"
 
+#include "platform/Dialogs.h"
+#include "platform/System.h"
+
 #include <sqlite3.h>
 
 #include <QDate>
@@ -152,4 +155,13 @@ QString Working_Copy(const QString& source, const QString& folder) {
     QFile::copy(source, db);
     QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
     return db;
+}
+
+QString Prepare_Program_Folder(const QString& folder) {
+    const QString source = Shared_Large_Database();
+    if (source.isEmpty()) return {};
+    Platform::setTestMode(true);
+    Platform::setProgramFolder(folder);
+    Platform::Script::begin();
+    return Working_Copy(source, folder);
 }
