@@ -1,5 +1,6 @@
 // The register of lubricators: registration screen, list and search, field checks, Enter.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
@@ -927,6 +928,16 @@ void TestRegistration::dateFieldsTakeDatesFromThePicker() {
     QTest::keyClick(reg->txInstall_Date, Qt::Key_1);
     QCOMPARE(reg->txInstall_Date->text(), QString("2026/05/05"));
     QCOMPARE(Platform::Script::unexpected(), 0);
+
+    // The serial no. takes printable ASCII only, the node digits only.
+    reg->txSerial_No->clear();
+    QTest::keyClicks(reg->txSerial_No, "A-1");
+    QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xc3\xa9"));
+    QCoreApplication::sendEvent(reg->txSerial_No, &accented);
+    QCOMPARE(reg->txSerial_No->text(), QString("A-1"));
+    reg->txNode->setEnabled(true);
+    QTest::keyClicks(reg->txNode, "12x3");
+    QCOMPARE(reg->txNode->text(), QString("123"));
 }
 
 QTEST_MAIN(TestRegistration)

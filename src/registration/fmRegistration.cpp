@@ -23,6 +23,7 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
+#include "shared/KeyFilter.h"
 #include "shared/Look.h"
 #include "shared/Texts.h"
 #include "shared/Picture.h"
@@ -287,6 +288,8 @@ void fmRegistration::buildControls() {
     connect(opDesc, &QRadioButton::clicked, this, &fmRegistration::opDesc_Click);
     connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmRegistration::Timer1_Timer);
     for (QLineEdit* w : {txFrom, txTo, txSerial_No, txNode, txInstall_Date, txAdjust_Date}) w->installEventFilter(this);
+    On_Key_Press(txSerial_No, [](int& k) { txSerial_No_KeyPress(k); });
+    On_Key_Press(txNode, [](int& k) { Digits_Only(k); });
 }
 
 void fmRegistration::resizeEvent(QResizeEvent* e) {
@@ -536,6 +539,12 @@ void fmRegistration::txSerial_No_LostFocus() {
                          Get_Res_Text(122));
 }
 
+// Backspace, 127, Ctrl+V and the printable ASCII characters pass.
+void fmRegistration::txSerial_No_KeyPress(int& keyAscii) {
+    if (keyAscii == 8 || keyAscii == 127 || keyAscii == 22 || (keyAscii >= 32 && keyAscii <= 126)) return;
+    keyAscii = 0;
+}
+
 void fmRegistration::txNode_LostFocus() {
     if (!txNode->isEnabled()) return;
     const QString text = txNode->text().trimmed();
@@ -586,16 +595,9 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && (watched == txFrom || watched == txTo)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const QString t = key->text();
-        if (!t.isEmpty()) {
-            const ushort c = t[0].unicode();
-            if (watched == txSerial_No && !(c == 8 || c == 127 || c == 22 || (c >= 32 && c <= 126))) return true;
-            if (watched == txNode && !(c == 8 || c == 127 || (c >= '0' && c <= '9'))) return true;
-        }
-        if ((watched == txFrom || watched == txTo) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            Load_Registration_List();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Load_Registration_List();
     }
     if (event->type() == QEvent::KeyRelease && watched == lvReg) lvReg_Click();
     return WorkingScreen::eventFilter(watched, event);

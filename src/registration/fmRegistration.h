@@ -73,6 +73,7 @@ public:
     void txTo_LostFocus();
     void txSerial_No_LostFocus();
     void txNode_LostFocus();
+    static void txSerial_No_KeyPress(int& keyAscii);
     void Timer1_Timer();
     // Date fields take dates from the date picker only.
     void txInstall_Date_DblClick();
