@@ -1,6 +1,7 @@
 #include "registration/fmRegistration.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -117,12 +118,12 @@ fmRegistration::fmRegistration() : WorkingScreen(ScreenCode::Registration, "fmRe
 
 void fmRegistration::buildControls() {
     Frame1 = make<QFrame>(this, "Frame1");
-    place(Frame1, 0, 0, 12735, 7575);
+    place(Frame1, 0, 0, 14400, 7575);
 
     // Search row.
     Frame4 = make<QFrame>(Frame1, "Frame4");
-    place(Frame4, 120, 0, 12375, 555);
-    laSite_Search = label(Frame4, "laSite_Search", 120, 240, 975);
+    place(Frame4, 120, 0, 13860, 555);
+    laSite_Search = label(Frame4, "laSite_Search", 60, 240, 1080);
     cobSite_Search = make<QComboBox>(Frame4, "cobSite_Search");
     place(cobSite_Search, 1200, 180, 2295, 315);
     laFrom = label(Frame4, "laFrom", 3600, 240, 660, Qt::AlignLeft);
@@ -133,7 +134,7 @@ void fmRegistration::buildControls() {
     opAsc = make<QRadioButton>(Frame4, "opAsc");
     place(opAsc, 8760, 240, 1500, 255);
     opDesc = make<QRadioButton>(Frame4, "opDesc");
-    place(opDesc, 10320, 240, 1600, 255);
+    place(opDesc, 10320, 240, 1800, 255);
     orderGroup = new QButtonGroup(this);
     orderGroup->addButton(opAsc);
     orderGroup->addButton(opDesc);
@@ -141,7 +142,7 @@ void fmRegistration::buildControls() {
 
     // The register.
     lvReg = make<QTreeView>(Frame1, "lvReg");
-    place(lvReg, 120, 600, 12375, 4425);
+    place(lvReg, 120, 600, 13860, 4425);
     lvRegModel = new Registration_List_Model(this);
     lvReg->setModel(lvRegModel);
     lvReg->setRootIsDecorated(false);
@@ -154,86 +155,86 @@ void fmRegistration::buildControls() {
 
     // Entry panel.
     Frame2 = make<QGroupBox>(Frame1, "Frame2");
-    place(Frame2, 120, 5040, 10815, 2230);
-    laInstall_Region = label(Frame2, "laInstall_Region", 60, 240, 1170);
-    txInstall_Region = textBox(Frame2, "txInstall_Region", 1275, 210, 1575);
-    laApplication = label(Frame2, "laApplication", 2640, 240, 1260);
-    txApplication = textBox(Frame2, "txApplication", 3960, 210, 1215);
-    laInitial_Setting = label(Frame2, "laInitial_Setting", 5220, 210, 1320);
+    place(Frame2, 120, 5040, 12480, 2230);
+    laInstall_Region = label(Frame2, "laInstall_Region", 60, 240, 1800);
+    txInstall_Region = textBox(Frame2, "txInstall_Region", 1920, 210, 1575);
+    laApplication = label(Frame2, "laApplication", 3540, 240, 1500);
+    txApplication = textBox(Frame2, "txApplication", 5100, 210, 1215);
+    laInitial_Setting = label(Frame2, "laInitial_Setting", 6360, 210, 1560);
     cobInitial_Setting = make<QComboBox>(Frame2, "cobInitial_Setting");
-    place(cobInitial_Setting, 6600, 180, 1215, 300);
-    laRFID = label(Frame2, "laRFID", 7860, 240, 960);
-    txRFID = textBox(Frame2, "txRFID", 8880, 210, 1600);
-    laNode = label(Frame2, "laNode", 10500, 240, 840);
-    txNode = textBox(Frame2, "txNode", 11385, 200, 1215);
+    place(cobInitial_Setting, 7980, 180, 1215, 300);
+    laRFID = label(Frame2, "laRFID", 9240, 240, 1320);
+    txRFID = textBox(Frame2, "txRFID", 10620, 210, 1500);
+    laNode = label(Frame2, "laNode", 12200, 240, 840);
+    txNode = textBox(Frame2, "txNode", 13100, 200, 1215);
     txNode->setToolTip("0 ~ 65535");
 
-    laInstall_Date = label(Frame2, "laInstall_Date", 60, 570, 1170);
-    txInstall_Date = textBox(Frame2, "txInstall_Date", 1275, 540, 1575);
-    laEquipment_No = label(Frame2, "laEquipment_No", 2640, 570, 1260);
-    txEquipment_No = textBox(Frame2, "txEquipment_No", 3960, 540, 1215);
-    laActive_Setting = label(Frame2, "laActive_Setting", 5220, 540, 1320);
+    laInstall_Date = label(Frame2, "laInstall_Date", 60, 570, 1800);
+    txInstall_Date = textBox(Frame2, "txInstall_Date", 1920, 540, 1575);
+    laEquipment_No = label(Frame2, "laEquipment_No", 3540, 570, 1500);
+    txEquipment_No = textBox(Frame2, "txEquipment_No", 5100, 540, 1215);
+    laActive_Setting = label(Frame2, "laActive_Setting", 6360, 540, 1560);
     cobActive_Setting = make<QComboBox>(Frame2, "cobActive_Setting");
-    place(cobActive_Setting, 6600, 510, 1215, 300);
-    laOperator = label(Frame2, "laOperator", 7860, 570, 960);
+    place(cobActive_Setting, 7980, 510, 1215, 300);
+    laOperator = label(Frame2, "laOperator", 9240, 570, 1320);
     cobOperator = make<QComboBox>(Frame2, "cobOperator");
-    place(cobOperator, 8880, 540, 1600, 315);
+    place(cobOperator, 10620, 540, 1500, 315);
 
-    laSerial_No = label(Frame2, "laSerial_No", 60, 920, 1170);
-    txSerial_No = textBox(Frame2, "txSerial_No", 1275, 890, 1575);
-    laGrease_No = label(Frame2, "laGrease_No", 2640, 920, 1260);
-    txGrease_No = textBox(Frame2, "txGrease_No", 3960, 890, 1215);
-    laAdjust_Date = label(Frame2, "laAdjust_Date", 5220, 920, 1320);
-    txAdjust_Date = textBox(Frame2, "txAdjust_Date", 6600, 890, 1215);
+    laSerial_No = label(Frame2, "laSerial_No", 60, 920, 1800);
+    txSerial_No = textBox(Frame2, "txSerial_No", 1920, 890, 1575);
+    laGrease_No = label(Frame2, "laGrease_No", 3540, 920, 1500);
+    txGrease_No = textBox(Frame2, "txGrease_No", 5100, 890, 1215);
+    laAdjust_Date = label(Frame2, "laAdjust_Date", 6360, 920, 1560);
+    txAdjust_Date = textBox(Frame2, "txAdjust_Date", 7980, 890, 1215);
 
-    laFeed_Rate = label(Frame2, "laFeed_Rate", 7860, 950, 960);
-    txG_Day = textBox(Frame2, "txG_Day", 8880, 920, 615);
-    lag_perday = label(Frame2, "lag_perday", 9540, 950, 1200, Qt::AlignLeft);
-    txG_Week = textBox(Frame2, "txG_Week", 8880, 1245, 615);
-    lag_perweek = label(Frame2, "lag_perweek", 9540, 1275, 1200, Qt::AlignLeft);
-    txG_Month = textBox(Frame2, "txG_Month", 8880, 1570, 615);
-    lag_permonth = label(Frame2, "lag_permonth", 9540, 1600, 1200, Qt::AlignLeft);
+    laFeed_Rate = label(Frame2, "laFeed_Rate", 9240, 950, 1320);
+    txG_Day = textBox(Frame2, "txG_Day", 10620, 920, 615);
+    lag_perday = label(Frame2, "lag_perday", 11280, 950, 1140, Qt::AlignLeft);
+    txG_Week = textBox(Frame2, "txG_Week", 10620, 1245, 615);
+    lag_perweek = label(Frame2, "lag_perweek", 11280, 1275, 1140, Qt::AlignLeft);
+    txG_Month = textBox(Frame2, "txG_Month", 10620, 1570, 615);
+    lag_permonth = label(Frame2, "lag_permonth", 11280, 1600, 1140, Qt::AlignLeft);
 
-    laLubricator = label(Frame2, "laLubricator", 60, 1300, 1170);
+    laLubricator = label(Frame2, "laLubricator", 60, 1300, 1800);
     Frame6 = make<QFrame>(Frame2, "Frame6");
-    place(Frame6, 1300, 1200, 2025, 380);
+    place(Frame6, 1920, 1200, 2700, 380);
     op150 = make<QRadioButton>(Frame6, "op150");
     place(op150, 120, 100, 900, 255);
     op250 = make<QRadioButton>(Frame6, "op250");
     place(op250, 1080, 100, 900, 255);
     opRepeater = make<QRadioButton>(Frame6, "opRepeater");
-    place(opRepeater, 2160, 100, 1000, 255);
+    place(opRepeater, 2040, 100, 1000, 255);
     sizeGroup = new QButtonGroup(this);
     for (QRadioButton* b : {op150, op250, opRepeater}) sizeGroup->addButton(b);
     op150->setText("150ml ");
     op250->setText("250ml");
 
-    laCalculation = label(Frame2, "laCalculation", 60, 1585, 1320, Qt::AlignLeft);
+    laCalculation = label(Frame2, "laCalculation", 60, 1585, 1800, Qt::AlignLeft);
     QFont bold = laCalculation->font();
     bold.setBold(true);
     laCalculation->setFont(bold);
     opGeneral_Bearing = make<QRadioButton>(Frame2, "opGeneral_Bearing");
-    place(opGeneral_Bearing, 1440, 1585, 1740, 255);
+    place(opGeneral_Bearing, 1920, 1585, 1920, 255);
     opElectric_Motor = make<QRadioButton>(Frame2, "opElectric_Motor");
-    place(opElectric_Motor, 1440, 1880, 1740, 255);
+    place(opElectric_Motor, 1920, 1880, 1920, 255);
     typeGroup = new QButtonGroup(this);
     typeGroup->addButton(opGeneral_Bearing);
     typeGroup->addButton(opElectric_Motor);
-    buGo = button(Frame2, "buGo", 3240, 1680, 615, 0x0000FF);
+    buGo = button(Frame2, "buGo", 3900, 1680, 615, 0x0000FF);
     buGo->setFont(bold);
 
-    laMQL = label(Frame2, "laMQL", 3960, 1275, 4200, Qt::AlignLeft);
+    laMQL = label(Frame2, "laMQL", 4620, 1275, 4560, Qt::AlignLeft);
     laMQL->setFont(bold);
-    laReplenishing_Volume = label(Frame2, "laReplenishing_Volume", 3960, 1545, 2580);
-    txVolume = textBox(Frame2, "txVolume", 6600, 1515, 615);
-    laG = label(Frame2, "laG", 7260, 1545, 400, Qt::AlignLeft);
-    laRelubrication_Interval = label(Frame2, "laRelubrication_Interval", 3960, 1905, 2580);
-    txInterval = textBox(Frame2, "txInterval", 6600, 1875, 615);
-    laHrs = label(Frame2, "laHrs", 7260, 1905, 400, Qt::AlignLeft);
-    laSet_Period_Ref = label(Frame2, "laSet_Period_Ref", 7400, 1910, 2400);
+    laReplenishing_Volume = label(Frame2, "laReplenishing_Volume", 4620, 1545, 3300);
+    txVolume = textBox(Frame2, "txVolume", 7980, 1515, 615);
+    laG = label(Frame2, "laG", 8640, 1545, 300, Qt::AlignLeft);
+    laRelubrication_Interval = label(Frame2, "laRelubrication_Interval", 4620, 1905, 3300);
+    txInterval = textBox(Frame2, "txInterval", 7980, 1875, 615);
+    laHrs = label(Frame2, "laHrs", 8640, 1905, 360, Qt::AlignLeft);
+    laSet_Period_Ref = label(Frame2, "laSet_Period_Ref", 9000, 1910, 2640);
     laSet_Period_Ref->setFont(bold);
-    txSet_Period_Ref = textBox(Frame2, "txSet_Period_Ref", 9840, 1880, 375);
-    laMonth = label(Frame2, "laMonth", 10260, 1910, 400, Qt::AlignLeft);
+    txSet_Period_Ref = textBox(Frame2, "txSet_Period_Ref", 11700, 1880, 375);
+    laMonth = label(Frame2, "laMonth", 12120, 1910, 300, Qt::AlignLeft);
     laMonth->setFont(bold);
     for (QLineEdit* r : {txG_Day, txG_Week, txG_Month, txVolume, txInterval}) {
         r->setReadOnly(true);
@@ -244,15 +245,15 @@ void fmRegistration::buildControls() {
     txAdjust_Date->setEnabled(false);
 
     // Buttons.
-    buEnter = button(Frame1, "buEnter", 11040, 5160, 735, 0x0000FF);
-    buRevise = button(Frame1, "buRevise", 11820, 5160, 735, 0xFFFFFF);
-    buAdd = button(Frame1, "buAdd", 11040, 5640, 735, 0xFFFFFF);
-    buPrint = button(Frame1, "buPrint", 11820, 5625, 735, 0x00FFFF);
-    buDelete = button(Frame1, "buDelete", 11040, 6105, 735, 0xFFFFFF);
-    buBack = button(Frame1, "buBack", 11040, 6600, 1095, 0x00FFFF);
+    buEnter = button(Frame1, "buEnter", 12720, 5160, 780, 0x0000FF);
+    buRevise = button(Frame1, "buRevise", 13560, 5160, 780, 0xFFFFFF);
+    buAdd = button(Frame1, "buAdd", 12720, 5640, 780, 0xFFFFFF);
+    buPrint = button(Frame1, "buPrint", 13560, 5640, 780, 0x00FFFF);
+    buDelete = button(Frame1, "buDelete", 12720, 6105, 780, 0xFFFFFF);
+    buBack = button(Frame1, "buBack", 12720, 6600, 1620, 0x00FFFF);
 
     Image1 = Make_Logo_Strip(Frame1, "Image1");
-    place(Image1, 300, 7320, 11025, 195);
+    place(Image1, 300, 7320, 12000, 195);
 
     Timer1.setObjectName("Timer1");
     Timer1.setInterval(100);
@@ -339,6 +340,11 @@ void fmRegistration::Form_Load() {
 
 void fmRegistration::Get_String() {
     setWindowTitle(Get_Res_Text(142));
+    const auto fitAll = qScopeGuard([this] {
+        for (QLabel* l : findChildren<QLabel*>())
+            if (!l->text().isEmpty()) Fit_Label_Text(l);
+        for (QAbstractButton* b : findChildren<QAbstractButton*>()) Fit_Label_Text(b);
+    });
     for (const QString& name : Registration_Captioned_Controls()) {
         QWidget* w = findChild<QWidget*>(name);
         if (!w) continue;

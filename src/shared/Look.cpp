@@ -239,3 +239,11 @@ void Set_Language_Font() {
     f.setFamilies(Font_Families(designed));
     QApplication::setFont(f);
 }
+
+void Fit_Label_Text(QWidget* control) {
+    QFont f = control->font();
+    while (control->sizeHint().width() > control->width() && f.pointSizeF() > 6.5) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        control->setFont(f);
+    }
+}

@@ -73,3 +73,7 @@ QStringList Font_Families(const QString& family);
 // Gives the application's default font the Chinese face of the current language (menus and
 // every control that keeps its designed font).
 void Set_Language_Font();
+
+// A caption too wide for its control gets a smaller font (down to 6.5 points), so that long
+// captions of some languages are not cut.
+void Fit_Label_Text(QWidget* control);
