@@ -8,8 +8,6 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite
   sqlite3 libsqlite3-dev
   fonts-noto-cjk fonts-liberation2
-  poppler-utils
-  xvfb xauth
 )
 
 missing=()
