@@ -328,10 +328,13 @@ void TestRegistration::batchRegistration() {
     for (const QString& s : registered) fx.addLubricator(s, id++);
     fmRegistration* reg = openScreen(fx);
     fillNew(reg, typed);
+    bool stopped = false;
     answer(Answer::Yes);
-    answer(Answer::Yes);
+    // Monitoring is stopped from the checks on until the lubricators are saved.
+    answer(Answer::Yes, [&](const Platform::DialogRecord&) { stopped = !fmComm::instance()->Timer2.enabled(); });
     answerText(count);
     reg->buEnter_Click();
+    QVERIFY(stopped);
     QCOMPARE(fx.dialogs()[1].text, QString("Auto increment ?"));
     QCOMPARE(fx.dialogs()[1].icon, Platform::Icon::Information);
     QCOMPARE(fx.dialogs()[2].kind, QString("input"));
