@@ -158,7 +158,7 @@ qint16 Reestimate_Balance(const Loaded_Lubricator& loaded, int activeIndexNow, i
 // written with it and stays waiting.
 qint16 Update_Lubricator(const Revise_Entry& entry, const Loaded_Lubricator& loaded);
 
-// The change line of a revise in the history: mode 1 install position, 2 grease specification,
+// The change line of a revise in the history: mode 1 install position, 2 grease no.,
 // 3 setting frequency (further kinds found are added to its text).
 void Add_Change_History(int mode, const Revise_Entry& entry, const Loaded_Lubricator& loaded, qint16 balance);
 
