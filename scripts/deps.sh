@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite
   sqlite3 libsqlite3-dev
   fonts-noto-cjk fonts-liberation2
+  qt6-translations-l10n poppler-utils
 )
 
 missing=()

@@ -1,5 +1,9 @@
 #include "shared/Controls.h"
 
+void On_Click(QAbstractButton* button, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler] { handler(); });
+}
+
 void Select_Option(QAbstractButton* button) {
     button->setChecked(true);
     emit button->clicked(true);

@@ -4,6 +4,12 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <functional>
+
+// Ties a button's, option's or check box's click handling to it. The handling runs however the
+// user changes the control (mouse, keys, a screen reader's action) and when code sets it through
+// Select_Option or Set_Check. Every screen connects its Click handlers through this.
+void On_Click(QAbstractButton* button, std::function<void()> handler);
 
 // Selects an option button (or ticks a check box) and runs its click handling, also when it is
 // disabled or already selected.

@@ -84,21 +84,27 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     return q;
 }
 
+bool Next(QSqlQuery& q) {
+    if (q.next()) return true;
+    if (q.lastError().isValid()) throw DbError(q.lastError().text(), q.lastQuery());
+    return false;
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = exec(sql, binds);
-    if (!q.next()) return {};
+    if (!Next(q)) return {};
     return q.value(0);
 }
 
 std::optional<QSqlRecord> Connection::firstRow(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = exec(sql, binds);
-    if (!q.next()) return std::nullopt;
+    if (!Next(q)) return std::nullopt;
     return q.record();
 }
 
 bool Connection::hasRow(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = exec(sql, binds);
-    return q.next();
+    return Next(q);
 }
 
 Statement::Statement(const QString& sql) : m_sql(sql), m_query(db()) {

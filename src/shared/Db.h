@@ -53,6 +53,10 @@ private:
 
 extern Connection gConn;
 
+// Steps a query to its next row: true on a row, false at the end of the rows. A step that fails (a
+// damaged page, a lock) throws DbError instead of passing for the end. Every loop over rows uses it.
+bool Next(QSqlQuery& q);
+
 // A statement prepared once and run many times (loops over many rows).
 class Statement {
 public:
