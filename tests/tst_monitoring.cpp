@@ -18,6 +18,7 @@
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
 #include "support/Fixture.h"
@@ -381,7 +382,7 @@ void TestMonitoring::balanceDateForms() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QLocale::setDefault(QLocale(locale));
-    QCOMPARE(Read_Balance_Date(text), date);
+    QCOMPARE(Parse_Date(text), date);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(Balance_Date_Text(QDate(2026, 3, 10)), QString("2026/03/10"));
 }

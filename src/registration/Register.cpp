@@ -317,7 +317,7 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
     QVector<Registration_Row> rows;
     QSqlQuery q = gConn.exec(sql, binds);
     int n = 0;
-    while (q.next()) {
+    while (Next(q)) {
         Registration_Row r;
         r.cells[0] = QString::number(++n);
         r.cells[1] = q.value(0).isNull() ? QString() : q.value(0).toString().left(10);
