@@ -967,7 +967,12 @@ void TestMonitoring::dataArrivalWritesNothing() {
 
 void TestMonitoring::timeSyncEveryNTicks() {
     Fixture fx;
+    // The program started with monitoring running (home page first).
+    fx.addSiteRecord();
+    fx.addLubricator("L1", 1);
+    fx.start();
     fmComm* comm = fmComm::instance();
+    QVERIFY(comm->Timer2.enabled());
     gTime_Sync_Ticks = 3;
     gPan_Id = 4660;
     comm->Timer3_Timer();
@@ -978,8 +983,11 @@ void TestMonitoring::timeSyncEveryNTicks() {
     QCOMPARE(comm->IPLink1.lastPanId(), 4660);
     QCOMPARE(int(comm->IPLink1.lastNumber()), 199);
     QCOMPARE(gTime_Sync_Count, qint16(0));
-    // Nothing turns the time-sync timer on.
+    // Nothing turns the time-sync timer on: neither the start nor starting monitoring again.
+    fx.window()->mStart_Click();
+    QVERIFY(!comm->Timer3.enabled());
     QVERIFY(!comm->Timer3.fire());
+    QCOMPARE(comm->IPLink1.commandCount(), 1);
 }
 
 // ---- System Parameters window ----------------------------------------------------------------
