@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -211,6 +212,8 @@ private slots:
     void conditionFactors();
     void storedCodes();
     void commaSeparatorLocale();
+    void workedExampleUnderAnySeparator_data();
+    void workedExampleUnderAnySeparator();
     void calculationRows();
     // screen
     void newGeneralBearingHandsResultsBack();
@@ -250,6 +253,10 @@ void TestCalculator::roundUp2_data() {
     QTest::newRow("2.0049 single") << 2.0049f << "2";
     QTest::newRow("0.51 fraction up") << 2.0051f << "2.01";
     QTest::newRow("0.48 fraction down") << 2.0048f << "2";
+    // Hundredths fractions from 0.49 to below 0.50 round up (adding 0.5 would not).
+    QTest::newRow("0.495 fraction up") << 2.00495f << "2.01";   // 200.4950047
+    QTest::newRow("0.49497 fraction up") << 12.34495f << "12.35";  // 1234.494972
+    QTest::newRow("0.495 below one") << 0.12495f << "0.13";
 }
 
 void TestCalculator::roundUp2() {
@@ -296,6 +303,11 @@ void TestCalculator::feedRate_data() {
     // double precision).
     QTest::newRow("single precision g/day") << false << 4.575f << 2000 << none << int(R::Complete)
                                             << QStringList{"2000", "0.05", "0.38", "1.65", "12"};
+    // g/day 0.05496 and g/week 0.41496 (as singles) have hundredths fractions just below 0.50.
+    QTest::newRow("g/day fraction 0.496") << false << 2.29f << 1000 << none << int(R::Complete)
+                                          << QStringList{"1000", "0.06", "0.38", "1.65", "12"};
+    QTest::newRow("g/week fraction 0.496") << false << 2.47f << 1000 << none << int(R::Complete)
+                                           << QStringList{"1000", "0.06", "0.42", "1.78", "12"};
     QTest::newRow("equal to 6-month rate") << false << 34.58f << 1000 << none << int(R::Complete)
                                            << QStringList{"1000", "0.83", "5.81", "24.9", "6"};
     QTest::newRow("equal to 1-month rate 150") << false << 125.0f << 600 << none << int(R::Complete)
@@ -492,6 +504,33 @@ void TestCalculator::commaSeparatorLocale() {
     QCOMPARE(dot, QString("4.96"));
     QCOMPARE(Box_Decimal("12,86"), 12.86);
     QCOMPARE(Box_Number("2,5"), 2.0);
+}
+
+void TestCalculator::workedExampleUnderAnySeparator_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList dot{"700", "0.43", "3", "12.86", "11"};
+    QTest::newRow("Arabic") << "ar_EG" << dot;
+    QTest::newRow("Persian") << "fa_IR" << dot;
+    QTest::newRow("English") << "en_US" << dot;
+    QTest::newRow("German") << "de_DE" << QStringList{"700", "0,43", "3", "12,86", "11"};
+}
+
+void TestCalculator::workedExampleUnderAnySeparator() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, shown);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Calc_Fixture cf;
+    fmCalculation* c = cf.openFromRegistration("NEW1", true, 0, 0);
+    QVERIFY(c);
+    enterWorkedExample(c);
+    // The quantity shown is read back as the same number for the feed rates and the months.
+    QCOMPARE(results(c, 0), shown);
+    QCOMPARE(Val_Dot(box(c, "txVolume(0)")->text()), 12.5f);
+    for (float v : {12.5f, 0.43f, 700.0f, 1e-5f})
+        QCOMPARE(Val_Dot(Calc_Text(v)), v);
+    QCOMPARE(Str_Dot(4.96f), QString("4.96"));
 }
 
 void TestCalculator::calculationRows() {

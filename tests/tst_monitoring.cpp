@@ -18,9 +18,14 @@
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
+#include "shell/StartupData.h"
 #include "support/Fixture.h"
+
+#include <QFile>
+#include <limits>
 
 using Platform::Answer;
 using Platform::Script::answer;
@@ -100,6 +105,14 @@ private slots:
     void nothingToCheck();
     void failureMidwayLeavesEveryLubricator_data();
     void failureMidwayLeavesEveryLubricator();
+    void damagedPageStopsTheWork_data();
+    void damagedPageStopsTheWork();
+    void rowsBeyondReachAreLeftAsTheyAre_data();
+    void rowsBeyondReachAreLeftAsTheyAre();
+    void missingSettingDoesNotBlockTheCheck();
+    void serialsTheLinkRowsCannotTellApart();
+    void storedDateFormsInTheCheck_data();
+    void storedDateFormsInTheCheck();
 
     // timers, start and stop
     void dailyTimerChecksOnFirstTickOfNewDay();
@@ -381,7 +394,7 @@ void TestMonitoring::balanceDateForms() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QLocale::setDefault(QLocale(locale));
-    QCOMPARE(Read_Balance_Date(text), date);
+    QCOMPARE(Parse_Date(text), date);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(Balance_Date_Text(QDate(2026, 3, 10)), QString("2026/03/10"));
 }
@@ -573,6 +586,173 @@ void TestMonitoring::failureMidwayLeavesEveryLubricator() {
     check();
     QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 2);
     QCOMPARE(fx.value("select group_concat(warning_type1) from connect_status").toString(), QString("1,0,1,0"));
+}
+
+namespace {
+// Overwrites the database page that holds `marker` with bytes that are no page (a disk fault).
+void damagePageHolding(Fixture& fx, const QByteArray& marker) {
+    QFile f(fx.path("system_data.mdb"));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(marker);
+    QVERIFY(at > 0);
+    const qint64 page = at / 4096;
+    QVERIFY(page > 0);
+    QVERIFY(f.seek(page * 4096));
+    QCOMPARE(f.write(QByteArray(4096, '\xA5')), qint64(4096));
+}
+
+// The rows of the register as a text (rowid:etr:balance), read only as far as the first 20 rows,
+// which lie before a damaged page.
+QString firstRows(Fixture& fx) {
+    QStringList out;
+    for (const QSqlRecord& r : fx.rows("select rowid, etr, balance from kv_ref where rowid <= 20 order by rowid"))
+        out << r.value(0).toString() + ":" + r.value(1).toString() + ":" + r.value(2).toString();
+    return out.join(' ');
+}
+}  // namespace
+
+void TestMonitoring::damagedPageStopsTheWork_data() {
+    QTest::addColumn<bool>("start");
+    QTest::newRow("level check") << false;
+    QTest::newRow("start of the program") << true;
+}
+
+void TestMonitoring::damagedPageStopsTheWork() {
+    QFETCH(bool, start);
+    Fixture fx;
+    fx.addSiteRecord();
+    // Enough lubricators for many pages; every one of them is due.
+    fx.sql("begin");
+    for (int i = 1; i <= 400; ++i) {
+        const QString serial = QString("S%1").arg(i, 4, 10, QChar('0'));
+        addRow(fx, serial, i, 0, 0, "2025/01/01", 15000, 6);
+        fx.sql("update kv_ref set install_region=? where serial_no=?",
+               {QString("MARK%1").arg(i, 4, 10, QChar('0')) + QString(300, 'x'), serial});
+    }
+    fx.sql("commit");
+    const QString before = firstRows(fx);
+    damagePageHolding(fx, "MARK0250");
+    answer(Answer::OK);
+    if (start) {
+        fx.start();
+        QVERIFY(Platform::programEnded());
+    } else {
+        openDatabase(fx);
+        check();
+    }
+    // Nothing was estimated or warned: a failed read is not the end of the rows.
+    QCOMPARE(firstRows(fx), before);
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 0);
+    QCOMPARE(fx.value("select count(*) from connect_status where rowid <= 20 and warning_type1 <> 0").toInt(), 0);
+    QCOMPARE(fx.dialogs().size(), 1);
+    QVERIFY2(fx.dialogs().first().text.startsWith("Access failed:\n"), qPrintable(fx.dialogs().first().text));
+    QCOMPARE(fx.dialogs().first().icon, Platform::Icon::Critical);
+}
+
+void TestMonitoring::rowsBeyondReachAreLeftAsTheyAre_data() {
+    QTest::addColumn<int>("equType");
+    QTest::addColumn<QString>("inspection");
+    QTest::addColumn<QVariant>("capacity");
+    QTest::addColumn<QVariant>("setting");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("capacity 1e17") << 0 << "2026/01/01" << QVariant(1e17) << QVariant(6);
+    QTest::newRow("setting 1e300") << 0 << "2026/01/01" << QVariant(15000) << QVariant(1e300);
+    QTest::newRow("setting infinite") << 0 << "2026/01/01" << QVariant(15000) << QVariant(inf);
+    QTest::newRow("setting minus infinite") << 0 << "2026/01/01" << QVariant(15000) << QVariant(-inf);
+    QTest::newRow("E.T.R. past year 9999") << 0 << "9999/12/01" << QVariant(15000) << QVariant(6);
+    QTest::newRow("repeater due past year 9999") << 2 << "9999/06/01" << QVariant(0) << QVariant(0);
+}
+
+void TestMonitoring::rowsBeyondReachAreLeftAsTheyAre() {
+    QFETCH(int, equType);
+    QFETCH(QString, inspection);
+    QFETCH(QVariant, capacity);
+    QFETCH(QVariant, setting);
+    Fixture fx;
+    addRow(fx, "BAD", 1, 0, equType, inspection, 0, 0);
+    fx.sql("update kv_ref set inspection_capacity=?, active_setting=?, etr='2020/01/01', balance=7 "
+           "where serial_no='BAD'", {capacity, setting});
+    addRow(fx, "OK", 2, 0, 0, "2025/01/01", 15000, 6);  // due
+    openDatabase(fx);
+    check();
+    QCOMPARE(kvRef(fx, "BAD", "etr").toString(), QString("2020/01/01"));
+    QCOMPARE(kvRef(fx, "BAD", "balance").toInt(), 7);
+    QVERIFY(kvRef(fx, "BAD", "modify_balance_date").isNull());
+    QCOMPARE(historyRows(fx, "BAD"), 0);
+    QCOMPARE(warning(fx, "BAD"), 0);
+    // The other lubricators are checked as usual.
+    QCOMPARE(kvRef(fx, "OK", "etr").toString(), QString("2025/06/30"));
+    QCOMPARE(historyRows(fx, "OK"), 1);
+    QCOMPARE(fx.value("select count(*) from kv_history where warning_date is null or maintenance_date is null")
+                 .toInt(), 0);
+}
+
+void TestMonitoring::missingSettingDoesNotBlockTheCheck() {
+    Fixture fx;
+    // A converted file whose register has no NOT NULL rules.
+    fx.sql("create table kv_ref_loose as select * from kv_ref");
+    fx.sql("drop table kv_ref");
+    fx.sql("alter table kv_ref_loose rename to kv_ref");
+    addRow(fx, "NONE", 1, 0, 0, "2025/01/01", 15000, 6);
+    addRow(fx, "SIX", 2, 0, 0, "2025/01/01", 15000, 6);
+    fx.sql("update kv_ref set active_setting=null where serial_no='NONE'");
+    openDatabase(fx);
+    check();
+    // Read as no setting: the E.T.R. is the inspection day; the pre-warning row records 0.
+    QCOMPARE(kvRef(fx, "NONE", "etr").toString(), QString("2025/01/01"));
+    QCOMPARE(fx.value("select active_setting from kv_history where serial_no='NONE'").toInt(), 0);
+    QCOMPARE(historyRows(fx, "SIX"), 1);
+    QCOMPARE(warning(fx, "NONE"), 1);
+}
+
+void TestMonitoring::serialsTheLinkRowsCannotTellApart() {
+    Fixture fx;
+    addRow(fx, "ab", 1, 0, 0, "2025/01/01", 15000, 6);  // due: E.T.R. 2025/06/30
+    addRow(fx, "AB", 2, 0, 0, "2026/03/01", 15000, 6);  // E.T.R. 2026/08/28
+    addRow(fx, "", 3, 0, 0, "2025/01/01", 15000, 6);
+    addRow(fx, "NUL", 4, 0, 0, "2025/02/01", 15000, 6);
+    fx.sql("update kv_ref set serial_no=null where serial_no='NUL'");
+    fx.sql("update connect_status set serial_no=null where serial_no='NUL'");
+    openDatabase(fx);
+    // Three starts: the flags come from the database each time.
+    for (int run = 0; run < 3; ++run) {
+        gLow_Level_Flag.fill(false);
+        Load_Low_Level_Flags();
+        check();
+    }
+    // Each row gets its own estimate.
+    QCOMPARE(fx.value("select etr from kv_ref where auto_id=1").toString(), QString("2025/06/30"));
+    QCOMPARE(fx.value("select etr from kv_ref where auto_id=2").toString(), QString("2026/08/28"));
+    QCOMPARE(fx.value("select etr from kv_ref where auto_id=3").toString(), QString("2025/06/30"));
+    QCOMPARE(fx.value("select etr from kv_ref where auto_id=4").toString(), QString("2025/07/31"));
+    // No lubricator is warned twice.
+    QCOMPARE(fx.value("select count(*) from (select auto_id from kv_history group by auto_id having count(*) > 1)")
+                 .toInt(), 0);
+}
+
+void TestMonitoring::storedDateFormsInTheCheck_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("inspection");
+    QTest::newRow("one-digit month and day") << "en_US" << "2026/1/5";
+    QTest::newRow("month first") << "en_US" << "1/5/2026";
+    QTest::newRow("day first") << "en_GB" << "05/01/2026";
+    QTest::newRow("two-digit year") << "en_US" << "1/5/26";
+}
+
+void TestMonitoring::storedDateFormsInTheCheck() {
+    QFETCH(QString, locale);
+    QFETCH(QString, inspection);
+    QLocale::setDefault(QLocale(locale));
+    Fixture fx;
+    addRow(fx, "OLD", 1, 1, 0, inspection, 25000, 6);
+    openDatabase(fx);
+    check();
+    QLocale::setDefault(QLocale::system());
+    // 250 ml over 180 days from 2026/01/05; 64 days on: 250 - 64 x 250 / 180 = 161 1/9.
+    QCOMPARE(kvRef(fx, "OLD", "etr").toString(), QString("2026/07/04"));
+    QCOMPARE(kvRef(fx, "OLD", "balance").toInt(), 162);
+    QCOMPARE(kvRef(fx, "OLD", "modify_balance_date").toString(), QString("2026/03/10"));
 }
 
 // ---- timers, start and stop ---------------------------------------------------------------
@@ -787,7 +967,12 @@ void TestMonitoring::dataArrivalWritesNothing() {
 
 void TestMonitoring::timeSyncEveryNTicks() {
     Fixture fx;
+    // The program started with monitoring running (home page first).
+    fx.addSiteRecord();
+    fx.addLubricator("L1", 1);
+    fx.start();
     fmComm* comm = fmComm::instance();
+    QVERIFY(comm->Timer2.enabled());
     gTime_Sync_Ticks = 3;
     gPan_Id = 4660;
     comm->Timer3_Timer();
@@ -798,8 +983,11 @@ void TestMonitoring::timeSyncEveryNTicks() {
     QCOMPARE(comm->IPLink1.lastPanId(), 4660);
     QCOMPARE(int(comm->IPLink1.lastNumber()), 199);
     QCOMPARE(gTime_Sync_Count, qint16(0));
-    // Nothing turns the time-sync timer on.
+    // Nothing turns the time-sync timer on: neither the start nor starting monitoring again.
+    fx.window()->mStart_Click();
+    QVERIFY(!comm->Timer3.enabled());
     QVERIFY(!comm->Timer3.fire());
+    QCOMPARE(comm->IPLink1.commandCount(), 1);
 }
 
 // ---- System Parameters window ----------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QScopeGuard>
+#include <QLocale>
 
 #include "monitoring/fmComm.h"
 #include "platform/System.h"
@@ -19,6 +21,7 @@
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Helpers.h"
 #include "shared/MemTable.h"
 #include "shell/MDIForm1.h"
 #include "shell/fmCalendar.h"
@@ -72,6 +75,8 @@ QStringList listed(fmRegistration* reg) {
     return out;
 }
 
+void clickRow(fmRegistration* reg, const QString& serial);
+
 QString lastMessage() {
     const auto& shown = Platform::Script::shown();
     return shown.isEmpty() ? QString() : shown.last().text;
@@ -96,6 +101,10 @@ private slots:
     void batchRefusesBadCountAndFullRegister_data();
     void batchRefusesBadCountAndFullRegister();
     void batchIsAllOrNothing();
+    void batchCopiesTheRowJustInserted();
+    void batchOfNoneEndsEnterAsUsual_data();
+    void batchOfNoneEndsEnterAsUsual();
+    void textsWithoutValueAreStoredEmpty();
     void batchCannotBeInterrupted();
     void sqlLookingTextIsStoredLiterally();
     void searchAndOrder_data();
@@ -105,11 +114,14 @@ private slots:
     void entryModes();
     void clickShowsLubricator();
     void clickIsRefusedWhileEntering();
+    void doubleClickWhileCalculationWaitsRemindsOnce();
     void revise_data();
     void revise();
     void reviseKeepsIdentityAndNode();
     void reviseIsAllOrNothing();
     void reviseEstimate();
+    void reviseReadsStoredDateForms_data();
+    void reviseReadsStoredDateForms();
     void deleteRemovesEverywhereAndRecountsBaseline();
     void deleteIsAllOrNothing();
     void dateFieldsTakeDatesFromThePicker();
@@ -427,6 +439,92 @@ void TestRegistration::batchIsAllOrNothing() {
     QCOMPARE(reg->txSerial_No->text(), QString("0100"));
 }
 
+void TestRegistration::batchCopiesTheRowJustInserted() {
+    Fixture fx;
+    fmRegistration* reg = openScreen(fx);
+    // An older row of the first serial no., never registered (no install date).
+    fx.sql("insert into kv_ref(serial_no, auto_id, application, install_region, operator) "
+           "values('0100', 1, 'Old site', 'Old hall', 'Old hand')");
+    fillNew(reg, "0100");
+    answer(Answer::Yes);
+    answer(Answer::Yes);
+    answerText("3");
+    reg->buEnter_Click();
+    for (const QString& s : {"0101", "0102"}) {
+        const QSqlRecord r = fx.rows("select * from kv_ref where serial_no=?", {s}).value(0);
+        QCOMPARE(r.value("application").toString(), QString("Conveyor"));
+        QCOMPARE(r.value("install_region").toString(), QString("Hall 1"));
+        QCOMPARE(r.value("install_date").toString(), QString("2026/03/10 00:00:00"));
+        QCOMPARE(r.value("operator").toString(), QString("Ann"));
+        QCOMPARE(r.value("initial_setting").toInt(), 6);
+    }
+}
+
+void TestRegistration::batchOfNoneEndsEnterAsUsual_data() {
+    QTest::addColumn<QString>("count");
+    QTest::newRow("0") << "0";
+    QTest::newRow("negative") << "-3";
+    QTest::newRow("rounds to 0") << "0.4";
+}
+
+void TestRegistration::batchOfNoneEndsEnterAsUsual() {
+    QFETCH(QString, count);
+    Fixture fx;
+    fx.addLubricator("KEEP", 1);
+    fmRegistration* reg = openScreen(fx);
+    fillNew(reg, "500");
+    answer(Answer::Yes);
+    answer(Answer::Yes);
+    answerText(count);
+    reg->buEnter_Click();
+    QCOMPARE(serials(fx), QStringList{"KEEP"});
+    QCOMPARE(fx.dialogs().size(), 3);
+    // The rest of Enter as usual: fields cleared, a new entry, Enter off, monitoring on.
+    QCOMPARE(reg->txSerial_No->text(), QString());
+    QCOMPARE(reg->txApplication->text(), QString());
+    QVERIFY(reg->txSerial_No->isEnabled());
+    QVERIFY(!reg->buEnter->isEnabled());
+    QVERIFY(fmComm::instance()->Timer2.enabled());
+    QCOMPARE(listed(reg), QStringList{"KEEP"});
+}
+
+void TestRegistration::textsWithoutValueAreStoredEmpty() {
+    Fixture fx;
+    fmRegistration* reg = openScreen(fx);
+    gApproval_By = QString();
+    // A calculation without E.T.R. or extra texts, and no operator to choose from.
+    fx.sql("insert into kv_tmp(serial_no, equ_type, lubricator_type, current_interval) values('600', 0, 0, 900)");
+    fillNew(reg, "600");
+    reg->cobOperator->clear();
+    answer(Answer::Yes);
+    answer(Answer::Yes);
+    answerText("2");
+    reg->buEnter_Click();
+    QCOMPARE(serials(fx), (QStringList{"600", "601"}));
+    // (the level check after the save has given both an E.T.R. by now)
+    const QString texts = "etr, para_1, para_2, para_3, para_4, para_5, operator, approval_by";
+    for (const QString& column : texts.split(", ")) {
+        QCOMPARE(fx.value("select count(*) from kv_ref where " + column + " is null").toInt(), 0);
+        if (column != "etr")
+            QCOMPARE(fx.value("select group_concat(" + column + ", '|') from kv_ref").toString(), QString("|"));
+    }
+
+    // A revise with a change line, still without operator or approval.
+    fx.sql("update kv_ref set etr=null, operator=null, approval_by=null");
+    clickRow(reg, "600");
+    reg->buRevise_Click();
+    reg->cobOperator->clear();
+    reg->txGrease_No->setText("EP9");
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    QCOMPARE(fx.value("select grease_no from kv_ref where serial_no='600'").toString(), QString("EP9"));
+    for (const QString& column : {"operator", "approval_by"})
+        QVERIFY(!fx.value(QString("select %1 from kv_ref where serial_no='600'").arg(column)).isNull());
+    const QSqlRecord h = fx.rows("select * from kv_history").value(0);
+    QCOMPARE(h.value("maintain_properly").toString(), QString("Change grease specification"));
+    QVERIFY(!h.value("maintenance").isNull() && !h.value("approval_by").isNull());
+}
+
 void TestRegistration::batchCannotBeInterrupted() {
     Fixture fx;
     fmRegistration* reg = openScreen(fx);
@@ -697,6 +795,25 @@ void TestRegistration::clickIsRefusedWhileEntering() {
     QCOMPARE(reg->txSerial_No->text(), QString("NEW9"));
 }
 
+void TestRegistration::doubleClickWhileCalculationWaitsRemindsOnce() {
+    Fixture fx;
+    addFull(fx, "GB", 1, 0, 0, 6, 6, 120, "2026/03/10", 0, 2.5);
+    fmRegistration* reg = openScreen(fx);
+    fx.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fx.window()));
+    gCalc_Pending = true;
+    answer(Answer::OK);
+    const QRect row = reg->lvReg->visualRect(reg->lvRegModel->index(0, 1));
+    QVERIFY(row.isValid());
+    QTest::mouseClick(reg->lvReg->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(reg->lvReg->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(fx.dialogs().size(), 1);
+    QCOMPARE(lastMessage(), QString("Please confirm data is correct and click Enter."));
+    QCOMPARE(Platform::Script::unexpected(), 0);
+    QVERIFY(Screens::isOpen(ScreenCode::Registration));
+    gCalc_Pending = false;
+}
+
 void TestRegistration::revise_data() {
     QTest::addColumn<QString>("equipment");
     QTest::addColumn<QString>("grease");
@@ -829,6 +946,59 @@ void TestRegistration::reviseEstimate() {
     QCOMPARE(Reestimate_Balance(l, 4, 1, 20000, today), qint16(18750));   // from the inspection date
     l.activeIndex = 0;
     QCOMPARE(Reestimate_Balance(l, 4, 1, 20000, today), qint16(20000));   // no setting loaded
+}
+
+void TestRegistration::reviseReadsStoredDateForms_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("installDate");
+    QTest::addColumn<QString>("balanceDate");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("capacity");    // inspection_capacity written by the revise
+    QTest::addColumn<QString>("base");    // date_of_inspection written by the revise
+    // The original release wrote the balance date in the system's short-date form.
+    QTest::newRow("month first, setting kept") << "en_US" << "2026/01/02 00:00:00" << "2/20/2026" << 6 << 20000
+                                               << "2026/02/20";
+    QTest::newRow("day first, setting kept") << "en_GB" << "2026/01/02 00:00:00" << "20/02/2026" << 6 << 20000
+                                             << "2026/02/20";
+    // 9 days at 250 ml over 180 days: 12.5 ml off.
+    QTest::newRow("two-digit year, setting changed") << "en_US" << "2026/01/02 00:00:00" << "3/1/26" << 4 << 18750
+                                                     << "2026/03/10";
+    QTest::newRow("install date with one-digit month") << "en_US" << "2026/1/5 00:00:00" << "2026/02/20" << 6
+                                                       << 20000 << "2026/02/20";
+}
+
+void TestRegistration::reviseReadsStoredDateForms() {
+    QFETCH(QString, locale);
+    QFETCH(QString, installDate);
+    QFETCH(QString, balanceDate);
+    QFETCH(int, active);
+    QFETCH(int, capacity);
+    QFETCH(QString, base);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    Fixture fx;
+    addFull(fx, "EM", 2, 1, 1, 4, 6, 200, balanceDate, 1.25, 0);
+    fx.sql("update kv_ref set install_date=?", {installDate});
+    fmRegistration* reg = openScreen(fx);
+    // Today, 2026/03/10, the monitoring of the start must not have replaced the balance date yet.
+    fx.sql("update kv_ref set modify_balance_date=?, balance=200, inspection_capacity=20000", {balanceDate});
+    clickRow(reg, "EM");
+    QCOMPARE(reg->txInstall_Date->text(), Date_Text(Parse_Date(installDate)));
+    reg->buRevise_Click();
+    reg->txApplication->setText("Pump");
+    Set_List_Index(reg->cobActive_Setting, active);
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    QCOMPARE(fx.dialogs().size(), 1);  // no "Install date error !"
+    const QSqlRecord r = fx.rows("select * from kv_ref").value(0);
+    QCOMPARE(r.value("install_date").toString(), Date_Text(Parse_Date(installDate)) + " 00:00:00");
+    // The level check after the save estimated from the stored form of the date.
+    QCOMPARE(r.value("modify_balance_date").toString(), QString("2026/03/10"));
+    QCOMPARE(r.value("etr").toString().size(), 10);
+    QCOMPARE(r.value("application").toString(), QString("Pump"));
+    QCOMPARE(r.value("date_of_inspection").toString(), base);
+    QCOMPARE(r.value("inspection_capacity").toInt(), capacity);
+    if (active == 6) QCOMPARE(r.value("balance").toInt(), 175);  // 18 days from 2026/02/20: 25 ml off
 }
 
 void TestRegistration::deleteRemovesEverywhereAndRecountsBaseline() {

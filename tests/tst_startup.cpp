@@ -1,6 +1,8 @@
 // Start of the program: the database file, the initial settings and the data-format upgrade.
 #include <QFile>
 #include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolBar>
@@ -42,6 +44,8 @@ private slots:
     void databaseFromTemplate();
     void damagedDatabaseEndsTheStartUntouched_data();
     void damagedDatabaseEndsTheStartUntouched();
+    void unfitOrLockedDatabaseEndsTheStart_data();
+    void unfitOrLockedDatabaseEndsTheStart();
     void logIsCreatedOrKept();
     void captionStaysEnglishMenusFollowLanguage();
     void noSiteRecord();
@@ -55,6 +59,7 @@ private slots:
     void versionMovesOneStepPerRun();
     void upgradeRepairsOldHistory();
     void upgradeToFourRepairsWarningDatesOnly();
+    void upgradeKeepsEarlierWarnings();
     void autoIdMaps();
     void lookupsBySerial();
 };
@@ -130,6 +135,46 @@ void TestStartup::damagedDatabaseEndsTheStartUntouched() {
     QCOMPARE(fileBytes(fx.path("system_data.mdb")), before);
     QVERIFY(QFile::exists(fx.path("empty_data.mdb")));
     QVERIFY(!gConn.isOpen());
+}
+
+void TestStartup::unfitOrLockedDatabaseEndsTheStart_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("register lacks a column") << "alter table kv_ref drop column patrolled" << "";
+    QTest::newRow("history lacks a column") << "alter table kv_history drop column approval_by" << "";
+    QTest::newRow("settings lack a column") << "alter table system_para drop column timer_interval" << "";
+    QTest::newRow("locked for writing") << "" << "begin immediate";
+    QTest::newRow("locked exclusively") << "" << "begin exclusive";
+}
+
+void TestStartup::unfitOrLockedDatabaseEndsTheStart() {
+    QFETCH(QString, change);
+    QFETCH(QString, lock);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.addLubricator("L1", 1);
+    if (!change.isEmpty()) fx.sql(change);
+    const QByteArray before = fileBytes(fx.path("system_data.mdb"));
+    {
+        // Another program holds the file.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(fx.path("system_data.mdb"));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        if (!lock.isEmpty()) {
+            QVERIFY(q.exec(lock));
+            QVERIFY(q.exec("update kv_ref set etr='2030/01/01'"));
+        }
+        answer(Answer::OK);
+        fx.start();
+        expectMissingDatabaseMessage(fx);
+        QVERIFY(!gConn.isOpen());
+        if (!lock.isEmpty()) QVERIFY(q.exec("rollback"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    QCOMPARE(fileBytes(fx.path("system_data.mdb")), before);
 }
 
 void TestStartup::logIsCreatedOrKept() {
@@ -410,6 +455,23 @@ void TestStartup::upgradeToFourRepairsWarningDatesOnly() {
     // Row 11 is gone (its number goes to a pre-warning the level check raises afterwards).
     QCOMPARE(fx.value("select count(*) from kv_history where index_of_cause=12 and warning_date is null").toInt(), 0);
     QCOMPARE(fx.value("select count(*) from connect_status").toInt(), 1);
+}
+
+void TestStartup::upgradeKeepsEarlierWarnings() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("update system_para set para_2='2'");
+    // Warned before the upgrade, and still due.
+    fx.addLubricator("W", 5, 0, 0, "2026/06/30");
+    fx.sql("insert into connect_status(serial_no, auto_id, warning_type1) values('W', 5, 1)");
+    fx.sql("insert into kv_history(auto_serial, serial_no, auto_id, index_of_cause, grease_capacity_balance, "
+           "grease_capacity_after, warning_date, maintenance_date) "
+           "values(1, 'W', 5, 12, 20, 20, '2026/06/15 00:00:00', '2026/06/15')");
+    fx.sql("update kv_ref set date_of_inspection='2025/10/01', inspection_capacity=4000 where serial_no='W'");
+    fx.start();
+    QCOMPARE(fx.value("select para_2 from system_para").toString(), QString("3"));
+    QCOMPARE(fx.value("select count(*) from kv_history where serial_no='W'").toInt(), 1);
+    QVERIFY(gLow_Level_Flag[5]);
 }
 
 void TestStartup::autoIdMaps() {

@@ -12,9 +12,10 @@ float Round_Up_2(float x) { return float(std::floor(double(x) * 100.0 + 0.51) / 
 QString Str_Dot(float x) { return Comma_To_Dot(Calc_Text(x)); }
 
 namespace {
+// The boxes are read back with "," or "." as decimal point (Val_Dot): another system separator
+// (U+066B of Arabic or Persian systems) would not read back as the same number, so "." stands in.
 QString withSystemSeparator(QString s) {
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String(".")) s.replace('.', point);
+    if (QLocale().decimalPoint() == QLatin1String(",")) s.replace('.', ',');
     return s;
 }
 }  // namespace

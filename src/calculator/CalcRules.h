@@ -20,7 +20,7 @@ float Round_Up_2(float x);
 // The text form of x with "." as decimal point whatever the system's separator.
 QString Str_Dot(float x);
 // The text form the calculator shows: up to 7 significant digits, no trailing zeros, the system's
-// decimal separator, a "0" before a leading separator.
+// decimal separator when it is "," (else "."), a "0" before a leading separator.
 QString Calc_Text(float v);
 QString Calc_Text(double v);
 // A text that begins with "." gets a "0" in front (".5" shows as "0.5").

@@ -1,8 +1,8 @@
 #include "monitoring/LevelCheck.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include <QHash>
 #include <QVector>
+#include <climits>
 #include <cmath>
 
 #include "platform/System.h"
@@ -59,6 +59,19 @@ qint64 Round_Up(qint64 numerator, qint64 denominator) {
 
 bool Is_Due(const QDate& today, const QString& preWarning) { return Date_Text(today) >= preWarning; }
 
+namespace {
+// More days than the whole range of dates the data can hold (0001/01/01 to 9999/12/31).
+constexpr double kMaxDays = 3700000.0;
+
+// A date the stored data can hold.
+bool storable(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+// Whole part toward zero of a stored number, or `none` when it is no number or far out of range.
+qint64 wholeOr(double v, qint64 none) {
+    return std::isfinite(v) && std::abs(v) < 1e15 ? qint64(v) : none;
+}
+}  // namespace
+
 std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& today) {
     if (row.autoId < 0 || row.autoId > kMaxAutoId) return std::nullopt;
     // Read with any of the separators ".", "-" and "/" (as Normalize_Date would make them "/").
@@ -69,20 +82,30 @@ std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& 
     if (numberOf(row.equType) == Equipment_Type::Repeater) {
         e.repeater = true;
         const QDate due = inspected.addYears(1);  // 29 February gives 28 February
+        if (!storable(due)) return std::nullopt;
         e.etr = Date_Text(due);
         e.preWarning = Date_Text(due.addDays(-kRepeaterLeadDays));
         e.due = Is_Due(today, e.preWarning);
         return e;
     }
 
-    const int capacity = Capacity_Of(qint64(numberOf(row.lubricatorType)));
+    const int capacity = Capacity_Of(wholeOr(numberOf(row.lubricatorType), -1));
     if (capacity == 0) return std::nullopt;
+    // Numbers no date or balance can come from (a setting of 1e300, a capacity of 1e17) leave the
+    // row as it is.
+    const double setting = numberOf(row.activeSetting);
+    const double hundredths = numberOf(row.inspectionCapacity);
+    if (!std::isfinite(setting) || std::abs(setting * 30.0) > kMaxDays) return std::nullopt;
+    if (!std::isfinite(hundredths) || std::abs(hundredths / 100.0) > double(INT32_MAX)) return std::nullopt;
     const qint64 period = Active_Period_Days(row.activeSetting);
-    const qint64 grease = Grease_At_Inspection(qint64(numberOf(row.inspectionCapacity)));
+    const qint64 grease = Grease_At_Inspection(qint64(hundredths));
+    if (std::abs(double(grease) / double(capacity) * double(period)) > kMaxDays) return std::nullopt;
     const qint64 days = Days_To_ETR(grease, capacity, period);
     const QDate etr = inspected.addDays(days);
+    const QDate preWarning = inspected.addDays(days - kLeadDays);
+    if (!storable(etr) || !storable(preWarning)) return std::nullopt;
     e.etr = Date_Text(etr);
-    e.preWarning = Date_Text(inspected.addDays(days - kLeadDays));
+    e.preWarning = Date_Text(preWarning);
     e.due = Is_Due(today, e.preWarning);
 
     qint64 balance = 0;
@@ -93,6 +116,7 @@ std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& 
         // On the E.T.R. day itself a small overshoot below 0 counts as empty.
         if (balance < 0 && today >= etr) balance = 0;
     }
+    if (balance > INT32_MAX || balance < INT32_MIN) return std::nullopt;
     if (balance >= 0) e.balance = qint32(balance);
     e.warnedBalance = qint32(qMax<qint64>(balance, 0));
     return e;
@@ -100,33 +124,14 @@ std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& 
 
 QString Balance_Date_Text(const QDate& d) { return Date_Text(d); }
 
-QDate Read_Balance_Date(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:\\s.*)?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return {};
-    const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
-    const auto year = [](const QString& y) {
-        const int v = y.toInt();
-        return y.size() <= 2 ? v + (v < 30 ? 2000 : 1900) : v;
-    };
-    const QString order = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower();
-    if (a.size() > 2 || (c.size() <= 2 && order.startsWith('y'))) {
-        if (c.size() > 2) return {};
-        return QDate(year(a), b.toInt(), c.toInt());
-    }
-    // Day and month first: in the order of the system's short date form, else the other way round
-    // when only that one reads as a date.
-    const QDate dayFirst(year(c), b.toInt(), a.toInt());
-    const QDate monthFirst(year(c), a.toInt(), b.toInt());
-    const bool preferMonth = order.startsWith('m');
-    const QDate preferred = preferMonth ? monthFirst : dayFirst;
-    return preferred.isValid() ? preferred : (preferMonth ? dayFirst : monthFirst);
-}
-
 namespace {
 
 struct Checked_Row {
     Level_Row level;
+    qint64 rowId = 0;
+    // Its serial no. is empty or shared (without regard to case) with another row: the link-status
+    // row and the history, which go by serial no., cannot tell it apart, so it gets no pre-warning.
+    bool ambiguous = false;
     QString installRegion, application, equipmentNo, greaseNo;
     qint64 zbNode = 0;
 };
@@ -134,15 +139,16 @@ struct Checked_Row {
 QVector<Checked_Row> selectRows(const QString& serialNo) {
     static const QString columns =
         "select serial_no, auto_id, equ_type, lubricator_type, date_of_inspection, active_setting, "
-        "inspection_capacity, install_region, application, equipment_no, grease_no, zb_node from kv_ref ";
+        "inspection_capacity, install_region, application, equipment_no, grease_no, zb_node, rowid from kv_ref ";
     QSqlQuery q = serialNo.isEmpty() ? gConn.exec(columns + "order by serial_no")
                                      : gConn.exec(columns + "where serial_no=?", {serialNo});
     QVector<Checked_Row> rows;
+    QHash<QString, int> seen;  // serial key -> rows with it
     const auto text = [&q](int i) { return q.value(i).isNull() ? QStringLiteral("") : q.value(i).toString(); };
-    while (q.next()) {
+    while (Next(q)) {
         Checked_Row r;
         r.level.serialNo = text(0);
-        r.level.autoId = q.value(1).isNull() ? -1 : qint64(numberOf(q.value(1)));
+        r.level.autoId = q.value(1).isNull() ? -1 : wholeOr(numberOf(q.value(1)), -1);
         r.level.equType = q.value(2);
         r.level.lubricatorType = q.value(3);
         r.level.dateOfInspection = text(4);
@@ -153,9 +159,13 @@ QVector<Checked_Row> selectRows(const QString& serialNo) {
         r.application = text(8);
         r.equipmentNo = text(9);
         r.greaseNo = text(10);
-        r.zbNode = qint64(numberOf(q.value(11)));
+        r.zbNode = wholeOr(numberOf(q.value(11)), 0);
+        r.rowId = q.value(12).toLongLong();
+        ++seen[Serial_Key(r.level.serialNo)];
         rows.append(std::move(r));
     }
+    for (Checked_Row& r : rows)
+        r.ambiguous = r.level.serialNo.isEmpty() || seen.value(Serial_Key(r.level.serialNo)) > 1;
     return rows;
 }
 
@@ -170,8 +180,9 @@ void Run_Level_Check(const QString& serialNo) {
     // The flags change with the data: worked on a copy, kept only when the whole run is committed.
     auto flags = gLow_Level_Flag;
     Transaction t;
-    Statement writeEtr("update kv_ref set etr=? where serial_no=?");
-    Statement writeLevel("update kv_ref set etr=?, balance=?, modify_balance_date=? where serial_no=?");
+    // The register row is written by its row number: exactly the row that was read.
+    Statement writeEtr("update kv_ref set etr=? where rowid=?");
+    Statement writeLevel("update kv_ref set etr=?, balance=?, modify_balance_date=? where rowid=?");
     Statement setWarning("update connect_status set warning_type1=? where serial_no=?");
     Statement highest("select max(auto_serial) from kv_history");
     Statement insertLowLevel(
@@ -187,9 +198,10 @@ void Run_Level_Check(const QString& serialNo) {
         if (!e) continue;
         const QString& serial = r.level.serialNo;
         if (e->balance)
-            writeLevel.run({e->etr, *e->balance, balanceDate, serial});
+            writeLevel.run({e->etr, *e->balance, balanceDate, r.rowId});
         else
-            writeEtr.run({e->etr, serial});
+            writeEtr.run({e->etr, r.rowId});
+        if (r.ambiguous) continue;
 
         bool& flag = flags[size_t(r.level.autoId)];
         if (e->due && !flag) {
@@ -199,13 +211,14 @@ void Run_Level_Check(const QString& serialNo) {
                                     Normalize_Date(Date_Time_Text(Platform::now())), kCauseRepeater,
                                     Get_Res_Text(47)});
             } else {
-                highest.run().next();
+                Next(highest.run());
                 const qint64 next = highest.query().value(0).toLongLong() + 1;  // 1 for an empty table
                 highest.query().finish();
+                // The setting as the estimate read it (an older file may hold none).
                 insertLowLevel.run({next, serial, r.installRegion, r.application, r.equipmentNo, r.greaseNo,
                                     r.level.autoId, e->preWarning, kCauseLowLevel, Get_Res_Text(47),
-                                    e->warnedBalance, e->warnedBalance, r.level.activeSetting, Get_Res_Text(318),
-                                    e->preWarning});
+                                    e->warnedBalance, e->warnedBalance, numberOf(r.level.activeSetting),
+                                    Get_Res_Text(318), e->preWarning});
             }
             flag = true;
         } else if (!e->due && flag) {

@@ -52,10 +52,9 @@ bool Is_Due(const QDate& today, const QString& preWarning);
 // outside 0..9999, a lubricator of no known size, or an inspection date that is missing or no date.
 std::optional<Level_Estimate> Estimate_Level(const Level_Row& row, const QDate& today);
 
-// kv_ref.modify_balance_date: written yyyy/mm/dd; read back from that form or from the short date
-// forms older data holds (day or month first, per the system's short date format).
+// kv_ref.modify_balance_date: written yyyy/mm/dd (read back with Parse_Date, which also takes the
+// short-date forms older data holds).
 QString Balance_Date_Text(const QDate& d);
-QDate Read_Balance_Date(const QString& text);
 
 // The check on the database for one serial no., or every lubricator in serial-no. order for "":
 // writes etr, balance and modify_balance_date, raises and clears pre-warnings

@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Helpers.h"
 #include "shared/Texts.h"
 
 namespace {
@@ -110,7 +111,4 @@ void Refresh_Pre_Warning_Board() {
     board->update();
 }
 
-void Report_Access_Failure(const DbError& e) {
-    Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
-                     Get_Res_Text(122));
-}
+void Report_Access_Failure(const DbError& e) { Report_Db_Error(e); }

@@ -54,10 +54,17 @@ QVariant calcValue(const QSqlRecord& row, const Calc_Column& c) {
 // The number a text begins with; 0 when it begins with none (" --- " gives 0).
 double numberOf(const QString& text) { return Val_Number(text); }
 
+// Texts given to a write are stored as they are, "" for none (never as no value).
+QVariantList storedTexts(QVariantList values) {
+    for (QVariant& v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+    return values;
+}
+
 void insertRow(const QStringList& columns, const QVariantList& values) {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << "?";
-    gConn.exec("insert into kv_ref(" + columns.join(',') + ") values(" + marks.join(',') + ")", values);
+    gConn.exec("insert into kv_ref(" + columns.join(',') + ") values(" + marks.join(',') + ")", storedTexts(values));
 }
 
 }  // namespace
@@ -86,7 +93,7 @@ qint32 Next_Auto_Id() {
     return qint32(highest.isNull() ? 0 : highest.toLongLong()) + 1;
 }
 
-qint32 Insert_Lubricator(int mode, const Lubricator_Entry& e, const QString& templateSerial) {
+qint32 Insert_Lubricator(int mode, const Lubricator_Entry& e, qint32 templateAutoId) {
     const qint32 autoId = Next_Auto_Id();
     const QString serial = e.serialNo.trimmed();
     const QString installDate = e.installDate.trimmed();
@@ -96,8 +103,9 @@ qint32 Insert_Lubricator(int mode, const Lubricator_Entry& e, const QString& tem
     if (mode == 1) {
         source = gConn.firstRow("select * from kv_tmp where serial_no=?", {serial});
     } else {
-        source = gConn.firstRow("select * from kv_ref where serial_no=? order by rowid limit 1", {templateSerial});
-        if (!source) throw DbError("the lubricator " + templateSerial + " to copy is not registered", "insert");
+        source = gConn.firstRow("select * from kv_ref where auto_id=? order by rowid desc limit 1", {templateAutoId});
+        if (!source) throw DbError(QStringLiteral("the lubricator to copy (%1) is not registered").arg(templateAutoId),
+                                   "insert");
     }
 
     if (mode == 1 && !source) {
@@ -214,7 +222,8 @@ QVector<qint32> Register_Lubricators(const Lubricator_Entry& entry, const QStrin
         Lubricator_Entry e = entry;
         e.serialNo = serials[i];
         if (batch) e.node = "0";
-        const qint32 id = Insert_Lubricator(i == 0 ? 1 : 2, e, serials[0].trimmed());
+        // The rows after the first copy the row just inserted (not an older one of its serial no.).
+        const qint32 id = Insert_Lubricator(i == 0 ? 1 : 2, e, ids.isEmpty() ? 0 : ids.first());
         Add_Connect_Status(e.serialNo.trimmed(), 0, id, e.rfid.trimmed());
         ids << id;
     }
@@ -317,10 +326,13 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
     QVector<Registration_Row> rows;
     QSqlQuery q = gConn.exec(sql, binds);
     int n = 0;
-    while (q.next()) {
+    while (Next(q)) {
         Registration_Row r;
         r.cells[0] = QString::number(++n);
-        r.cells[1] = q.value(0).isNull() ? QString() : q.value(0).toString().left(10);
+        // The install date in the stored form, also when older data holds another one.
+        const QString installed = q.value(0).isNull() ? QString() : q.value(0).toString();
+        const QDate installDay = Parse_Date(installed);
+        r.cells[1] = installDay.isValid() ? Date_Text(installDay) : installed.left(10);
         for (int c = 2; c <= 9; ++c) r.cells[c] = cellText(q.value(c - 1));
         r.cells[10] = withLeadingZero(cellText(q.value(9)));
         r.cells[11] = cellText(q.value(10));
@@ -442,7 +454,7 @@ Field_Check Check_Entry_Field(quint8 code, const Entry_Panel& p) {
             const QString d = e.installDate.trimmed();
             if (d.isEmpty()) return fail(Registration_Caption("laInstall_Date") + mustKeyIn, "txInstall_Date");
             // The date comes from the date picker; anything else (a paste) is refused.
-            if (!Parse_Date(d).isValid() || d.size() != 10)
+            if (Date_Text(Parse_Date(d)) != d)
                 return fail(Registration_Caption("laInstall_Date") + error, "txInstall_Date");
             break;
         }
@@ -561,7 +573,7 @@ qint16 Update_Lubricator(const Revise_Entry& e, const Loaded_Lubricator& loaded)
     QStringList sets;
     for (const QString& c : columns) sets << c + "=?";
     values << serial;
-    gConn.exec("update kv_ref set " + sets.join(',') + " where serial_no=?", values);
+    gConn.exec("update kv_ref set " + sets.join(',') + " where serial_no=?", storedTexts(values));
 
     if (e.equipmentNo != loaded.equipmentNo || e.application != loaded.application ||
         e.installRegion != loaded.installRegion)
@@ -593,10 +605,10 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
         "insert into kv_history(auto_serial, serial_no, application, install_region, equipment_no, grease_no, "
         "active_setting, grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, approval_by, "
         "maintain_properly) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {next, e.serialNo.trimmed(), e.application.trimmed(), e.installRegion.trimmed(), e.equipmentNo.trimmed(),
-         e.greaseNo.trimmed(), numberOf(e.activeSetting), balance / 100, balance / 100,
-         e.adjustDate.trimmed() + " " + Platform::now().toString("HH:mm:ss"), e.operatorName, e.approvalBy,
-         kinds.join(", ")});
+        storedTexts({next, e.serialNo.trimmed(), e.application.trimmed(), e.installRegion.trimmed(),
+                     e.equipmentNo.trimmed(), e.greaseNo.trimmed(), numberOf(e.activeSetting), balance / 100,
+                     balance / 100, e.adjustDate.trimmed() + " " + Platform::now().toString("HH:mm:ss"),
+                     e.operatorName, e.approvalBy, kinds.join(", ")}));
 }
 
 void Delete_Existed_Serial(const QString& serialNo) {

@@ -36,9 +36,10 @@ struct Lubricator_Entry {
 };
 
 // Inserts one new kv_ref row and returns its auto_id (the highest + 1). Mode 1 builds the row from
-// the entry and the waiting calculation of its serial no. (kv_tmp), mode 2 copies the row of
-// `templateSerial` for the entry's serial no. Empties kv_tmp afterwards.
-qint32 Insert_Lubricator(int mode, const Lubricator_Entry& entry, const QString& templateSerial = {});
+// the entry and the waiting calculation of its serial no. (kv_tmp), mode 2 copies the row with
+// auto_id `templateAutoId` (the first row of a batch) for the entry's serial no. Empties kv_tmp
+// afterwards.
+qint32 Insert_Lubricator(int mode, const Lubricator_Entry& entry, qint32 templateAutoId = 0);
 
 // Gives a lubricator its link-status row unless its serial no. has one.
 void Add_Connect_Status(const QString& serialNo, qint32 node, qint32 autoId, const QString& rfid);

@@ -740,6 +740,7 @@ void fmRegistration::setBusy(bool busy) {
 
 // Registers the lubricator or batch on the panel; false when nothing was registered.
 bool fmRegistration::addLubricators() {
+    New_Auto_Id = 0;
     const QString typed = txSerial_No->text().trimmed();
     QStringList serials{typed};
     bool batch = false;
@@ -754,6 +755,8 @@ bool fmRegistration::addLubricators() {
             return false;
         }
         const int count = int(Round_Even(value));
+        // A count of 0 or below registers nothing; the rest of Enter runs as for any other count.
+        if (count <= 0) return true;
         batch = true;
         serials = Batch_Serials(typed, count, [](const QString& s) { return Is_Serial_Registered(s); });
     }
@@ -807,7 +810,7 @@ void fmRegistration::buEnter_Click() {
     bool saved = true;
     if (txSerial_No->isEnabled()) {
         saved = addLubricators();
-        if (saved && gNo_Lubricator) {
+        if (saved && New_Auto_Id > 0 && gNo_Lubricator) {
             gNo_Lubricator = false;
             if (main) main->Form_Load_Initial_Setting();
             // This screen stays open: a calculator opened from it later must keep it behind.
@@ -953,6 +956,8 @@ void fmRegistration::lvReg_Click() {
 }
 
 void fmRegistration::lvReg_DblClick() {
+    // The click of this double click has shown the reminder already and stopped.
+    if (gCalc_Pending) return;
     lvReg_Click();
     if (txSerial_No->isEnabled() && !txSerial_No->text().isEmpty()) return;
     gSelected_Serial = txSerial_No->text().trimmed();

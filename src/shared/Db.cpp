@@ -1,6 +1,9 @@
 #include "shared/Db.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
@@ -18,8 +21,60 @@ const QStringList& requiredTables() {
     return tables;
 }
 
+const QHash<QString, QStringList>& requiredColumns() {
+    // Read from the schema script the templates are built from: every column of every table.
+    static const QHash<QString, QStringList> columns = [] {
+        QHash<QString, QStringList> out;
+        QFile f(QStringLiteral(":/schema.sql"));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) qFatal("the schema script is not built in");
+        static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+) \\(\\s*$"));
+        static const QRegularExpression column(QStringLiteral("^\\s+(\\w+)\\s"));
+        QString table;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+            if (const auto m = create.match(line); m.hasMatch()) {
+                table = m.captured(1).toLower();
+            } else if (line.startsWith(')')) {
+                table.clear();
+            } else if (const auto c = column.match(line); !table.isEmpty() && c.hasMatch()) {
+                out[table] << c.captured(1).toLower();
+            }
+        }
+        return out;
+    }();
+    return columns;
+}
+
 namespace {
 QSqlDatabase db() { return QSqlDatabase::database(gConn.connectionName(), false); }
+
+// What keeps a just opened file from being the program's database; "" when nothing does.
+QString refusal(QSqlDatabase& d) {
+    QSqlQuery q(d);
+    // Another program's lock shows within a second; the usual wait is kept for the work itself.
+    if (!q.exec("PRAGMA busy_timeout = 1000")) return q.lastError().text();
+    // A foreign file opens; its first read fails. A database of another program lacks our tables.
+    if (!q.exec("select name from sqlite_master where type='table'")) return q.lastError().text();
+    QStringList names;
+    while (q.next()) names << q.value(0).toString().toLower();
+    if (q.lastError().isValid()) return q.lastError().text();
+    for (const QString& t : requiredTables())
+        if (!names.contains(t)) return "table " + t + " is missing";
+    // An older or converted file may lack a column the program reads or writes.
+    const auto& columns = requiredColumns();
+    for (const QString& t : requiredTables()) {
+        if (!q.exec("pragma table_info(" + t + ")")) return q.lastError().text();
+        QStringList present;
+        while (q.next()) present << q.value(1).toString().toLower();
+        if (q.lastError().isValid()) return q.lastError().text();
+        for (const QString& c : columns.value(t))
+            if (!present.contains(c)) return "column " + c + " of table " + t + " is missing";
+    }
+    // A file another program holds for writing (or reading alone) cannot be worked on.
+    if (!q.exec("BEGIN IMMEDIATE")) return q.lastError().text();
+    q.exec("ROLLBACK");
+    if (!q.exec("PRAGMA busy_timeout = 5000")) return q.lastError().text();
+    return {};
+}
 
 void bindAll(QSqlQuery& q, const QVariantList& binds) {
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
@@ -43,14 +98,7 @@ bool Connection::open(const QString& path, QString* why) {
                           "?mode=rw");
         d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
         if (!d.open()) return d.lastError().text();
-        // A foreign file opens; its first read fails. A database of another program lacks our tables.
-        QSqlQuery q(d);
-        if (!q.exec("select name from sqlite_master where type='table'")) return q.lastError().text();
-        QStringList names;
-        while (q.next()) names << q.value(0).toString().toLower();
-        for (const QString& t : requiredTables())
-            if (!names.contains(t)) return "table " + t + " is missing";
-        return {};
+        return refusal(d);
     }();
     if (!reason.isEmpty()) return fail(reason);
     m_path = path;

@@ -3,6 +3,7 @@
 //
 // Every statement binds its values ("?" placeholders). A failed statement throws DbError, which
 // the handler that started the work reports. Multi-row writes run inside a Transaction.
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -24,11 +25,14 @@ private:
 
 // The ten tables every database file of the program holds.
 const QStringList& requiredTables();
+// The columns each of them holds (lower case), as the templates have them.
+const QHash<QString, QStringList>& requiredColumns();
 
 class Connection {
 public:
     // Opens an existing database file; never creates one. Fails (and stays closed) when the file is
-    // missing, is not an SQLite database, or lacks one of the program's tables. `why` tells the reason.
+    // missing, is not an SQLite database, lacks one of the program's tables or columns, or is locked
+    // by another program. `why` tells the reason.
     bool open(const QString& path, QString* why = nullptr);
     void close();
     bool isOpen() const;

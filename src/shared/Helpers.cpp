@@ -1,10 +1,11 @@
 #include "shared/Helpers.h"
 
 #include <QFile>
-#include <cmath>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
+#include <limits>
 
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -17,16 +18,41 @@
 
 namespace {
 
-// Year/month/day of a text like 2010/8/8 (separators "/", "-" or "."). Two-digit years follow the
-// usual window (00-29 -> 2000s, 30-99 -> 1900s).
+// A year of one or two digits follows the usual window (00-29 -> 2000s, 30-99 -> 1900s).
+int fullYear(const QString& y) {
+    const int v = y.toInt();
+    return y.size() <= 2 ? v + (v < 30 ? 2000 : 1900) : v;
+}
+
+// Year/month/day of a text like 2010/8/8 (separators "/", "-" or ".").
 QDate readYmd(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,2})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return {};
-    int y = m.captured(1).toInt();
-    if (m.captured(1).size() <= 2) y += y < 30 ? 2000 : 1900;
-    const QDate d(y, m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate d(fullYear(m.captured(1)), m.captured(2).toInt(), m.captured(3).toInt());
     return d.isValid() ? d : QDate();
+}
+
+// The date part of a stored date: year first (yyyy/m/d), or the system's short-date form that
+// older data holds, with day and month in the order that form has (d/m/yyyy, m/d/yy, ...). When
+// that order gives no date and the other one does, the other one is taken.
+QDate readStoredDate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return {};
+    const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+    const QString order = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower();
+    if (a.size() > 2 || (c.size() <= 2 && order.startsWith('y'))) {
+        if (c.size() > 2) return {};
+        const QDate d(fullYear(a), b.toInt(), c.toInt());
+        return d.isValid() ? d : QDate();
+    }
+    const QDate dayFirst(fullYear(c), b.toInt(), a.toInt());
+    const QDate monthFirst(fullYear(c), a.toInt(), b.toInt());
+    const bool preferMonth = order.startsWith('m');
+    const QDate preferred = preferMonth ? monthFirst : dayFirst;
+    const QDate other = preferMonth ? dayFirst : monthFirst;
+    return preferred.isValid() ? preferred : (other.isValid() ? other : QDate());
 }
 
 }  // namespace
@@ -81,13 +107,13 @@ QDate Parse_Date(const QString& text) {
     }
     const QString t = text.trimmed();
     const int space = t.indexOf(' ');
-    return readYmd(space < 0 ? t : t.left(space));
+    return readStoredDate(space < 0 ? t : t.left(space));
 }
 
 QDateTime Parse_Date_Time(const QString& text) {
     const QString t = text.trimmed();
     const int space = t.indexOf(' ');
-    const QDate d = readYmd(space < 0 ? t : t.left(space));
+    const QDate d = readStoredDate(space < 0 ? t : t.left(space));
     if (!d.isValid()) return {};
     if (space < 0) return QDateTime(d, QTime(0, 0));
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
@@ -193,7 +219,13 @@ QString Comma_To_Dot(const QString& text) {
     return s;
 }
 
-qint64 Round_Even(double x) { return qint64(std::nearbyint(x)); }
+qint64 Round_Even(double x) {
+    // Beyond the range of a whole number the nearest one that is there (no number gives 0).
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(std::nearbyint(x));
+}
 
 namespace {
 
@@ -295,6 +327,13 @@ void Build_Contact_Line() {
 }
 
 // ---- texts -------------------------------------------------------------------------------------
+
+QString Serial_Key(const QString& serial) {
+    QString k = serial;
+    for (QChar& c : k)
+        if (c.unicode() < 128) c = c.toLower();
+    return k;
+}
 
 QString Trim_Spaces(const QString& text) {
     qsizetype first = 0;

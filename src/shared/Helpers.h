@@ -18,8 +18,11 @@ QString Normalize_Date(const QString& text);
 // "yyyy/mm/dd" and "yyyy/mm/dd hh:mm:ss".
 QString Date_Text(const QDate& d);
 QString Date_Time_Text(const QDateTime& t);
-// Reads a stored date or date-time text ("yyyy/m/d", with "-" or "." too, optional time part).
-// An invalid QDate / QDateTime when it does not read as one.
+// The one reader of stored dates and date-times: "yyyy/m/d" (one or two digits, "-" or "." too)
+// and the system's short-date forms that older data holds ("2/20/2026", "20/02/2026", "3/1/26"),
+// day and month in the order of the system's short-date form; an optional time part. A stored
+// value is always written back as yyyy/mm/dd (Date_Text). An invalid QDate / QDateTime when the
+// text does not read as one.
 QDate Parse_Date(const QString& text);
 QDateTime Parse_Date_Time(const QString& text);
 
@@ -68,5 +71,8 @@ QString Read_Registry_String(const QString& keyPath, const QString& valueName);
 void Build_Contact_Line();
 
 // ---- texts -------------------------------------------------------------------------------------
+// A serial no. as the database compares it (ASCII letters without regard to case).
+QString Serial_Key(const QString& serial);
+
 // Leading and trailing blanks removed; line breaks, tabs and other characters stay. Never null.
 QString Trim_Spaces(const QString& text);

@@ -41,7 +41,7 @@ void topUpCodeList(const QString& table, const QString& textColumn, const int* i
     Statement present("select 1 from " + table + " where serial_=? limit 1");
     Statement insert("insert into " + table + "(serial_,inx," + textColumn + ") values(?,?,'')");
     for (qint64 i = n; i < count; ++i) {
-        if (present.run({i + 1}).next()) continue;
+        if (Next(present.run({i + 1}))) continue;
         insert.run({i + 1, ids[i]});
     }
 }

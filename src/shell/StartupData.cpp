@@ -10,14 +10,6 @@
 
 namespace {
 
-// Serial nos. compare as the database compares them: ASCII letters without regard to case.
-QString serialKey(const QString& s) {
-    QString k = s;
-    for (QChar& c : k)
-        if (c.unicode() < 128) c = c.toLower();
-    return k;
-}
-
 int capacityOf(qint64 lubricatorType) {
     if (lubricatorType == Lubricator_Type::ml150) return 150;
     if (lubricatorType == Lubricator_Type::ml250) return 250;
@@ -43,8 +35,8 @@ struct Lubricator {
 QHash<QString, Lubricator> loadRegister() {
     QHash<QString, Lubricator> reg;
     QSqlQuery q = gConn.exec("select serial_no, auto_id, lubricator_type, etr from kv_ref order by rowid");
-    while (q.next()) {
-        const QString key = serialKey(q.value(0).toString());
+    while (Next(q)) {
+        const QString key = Serial_Key(q.value(0).toString());
         if (reg.contains(key)) continue;
         reg.insert(key, {qint32(q.value(1).toLongLong()), q.value(2).toLongLong(),
                          q.value(3).isNull() ? QString() : q.value(3).toString()});
@@ -63,24 +55,30 @@ void Set_Start_Variables() {
 }
 
 void Rebuild_Auto_Id_Maps() {
-    gLubricator_Auto_Ids.clear();
+    // Built aside: a read that fails midway leaves the maps as they were.
+    QVector<qint32> ids;
+    auto position = gLubricator_Position;
     QSqlQuery q = gConn.exec("select auto_id from kv_ref order by serial_no");
     qint32 p = 0;
-    while (q.next()) {
+    while (Next(q)) {
         const qint64 a = q.value(0).toLongLong();
-        gLubricator_Auto_Ids.append(qint32(a));
-        if (validAutoId(a)) gLubricator_Position[size_t(a)] = p;
+        ids.append(qint32(a));
+        if (validAutoId(a)) position[size_t(a)] = p;
         ++p;
     }
+    gLubricator_Auto_Ids = std::move(ids);
+    gLubricator_Position = position;
 }
 
 void Load_Low_Level_Flags() {
+    auto flags = gLow_Level_Flag;
     QSqlQuery q = gConn.exec("select auto_id, warning_type1 from connect_status");
-    while (q.next()) {
+    while (Next(q)) {
         const qint64 a = q.value(0).toLongLong();
         if (!validAutoId(a)) continue;
-        gLow_Level_Flag[size_t(a)] = Bool(q.record(), "warning_type1");
+        flags[size_t(a)] = Bool(q.record(), "warning_type1");
     }
+    gLow_Level_Flag = flags;
 }
 
 qint32 Get_Auto_Id_By_Serial(const QString& serialNo) {
@@ -114,7 +112,7 @@ void Upgrade_History(bool onlyWarningDate) {
             "select auto_serial, serial_no, auto_id, grease_capacity_after, grease_capacity_balance, "
             "index_of_maintain, index_of_cause, maintenance_date, warning_date from kv_history where " +
             filter + " order by auto_serial");
-        while (q.next())
+        while (Next(q))
             rows.append({q.value(0).toLongLong(), q.value(1).isNull() ? QString() : q.value(1).toString(),
                          q.value(2).toLongLong(), q.value(3), q.value(4), qint64(storedNumber(q.value(5))),
                          qint64(storedNumber(q.value(6))), q.value(7), q.value(8)});
@@ -127,7 +125,7 @@ void Upgrade_History(bool onlyWarningDate) {
     Statement setWarningDate("update kv_history set warning_date=? where auto_serial=?");
 
     for (const Row& r : rows) {
-        const auto found = reg.constFind(serialKey(r.serial));
+        const auto found = reg.constFind(Serial_Key(r.serial));
         const Lubricator* lub = found == reg.constEnd() ? nullptr : &found.value();
         qint64 L = r.autoId;
         qint64 C = Round_Even(storedNumber(r.after));
@@ -187,9 +185,9 @@ void Fill_Connect_Status() {
     Statement find("select 1 from connect_status where serial_no=? limit 1");
     Statement insert("insert into connect_status(serial_no,zb_node,auto_id) values(?,?,?)");
     QSqlQuery q = gConn.exec("select serial_no, zb_node, auto_id from kv_ref order by serial_no");
-    while (q.next()) {
+    while (Next(q)) {
         const QVariant serial = q.value(0);
-        if (find.run({serial}).next()) continue;
+        if (Next(find.run({serial}))) continue;
         insert.run({serial, q.value(1).toLongLong(), q.value(2).toLongLong()});
     }
 }
@@ -201,6 +199,13 @@ bool Upgrade_Data_Format(const QString& version) {
         gLow_Level_Flag.fill(false);
         Upgrade_History(false);
         Fill_Connect_Status();
+        // The flags are not loaded in this run, but a lubricator already warned stays warned: the
+        // check at the end of the start must not warn it a second time.
+        QSqlQuery q = gConn.exec("select auto_id, warning_type1 from connect_status");
+        while (Next(q)) {
+            const qint64 a = q.value(0).toLongLong();
+            if (validAutoId(a) && Bool(q.record(), "warning_type1")) gLow_Level_Flag[size_t(a)] = true;
+        }
         gConn.exec("update system_para set para_2=?", {3});
         t.commit();
         return false;
