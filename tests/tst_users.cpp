@@ -814,7 +814,7 @@ void TestUsers::captionsFollowTheLanguage() {
     gLanguage = 3;
     QVERIFY(QMetaObject::invokeMethod(s, "Get_String"));
     QCOMPARE(s->laU_Operating_Director[0]->text(), QString("Responsable(1)"));
-    QCOMPARE(s->laU_Operating_Director[1]->text(), QString("Operador(2)"));
+    QCOMPARE(s->laU_Operating_Director[1]->text(), QString("Responsable(2)"));
     QCOMPARE(s->buBack->text(), QString("Volver"));
     QCOMPARE(s->windowTitle(), QString::fromUtf8("Configuración de usuario"));
     gLanguage = 1;

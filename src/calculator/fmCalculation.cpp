@@ -25,6 +25,7 @@
 #include "calculator/HandOver.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -235,31 +236,29 @@ void fmCalculation::build() {
 
     // Handlers.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
-    connect(buEnter_for_Serial, &QPushButton::clicked, this, [this] { buEnter_for_Serial_Click(); });
+    On_Click(buEnter_for_Serial, [this] { buEnter_for_Serial_Click(); });
     txSerial_No->installEventFilter(this);
     for (int t = 0; t < 2; ++t) {
-        connect(op150[t], &QRadioButton::toggled, this, [this, t](bool on) { if (on) op150_Click(t); });
-        connect(op250[t], &QRadioButton::toggled, this, [this, t](bool on) { if (on) op250_Click(t); });
-        connect(buEnter[t], &QPushButton::clicked, this, [this, t] { buEnter_Click(t); });
-        connect(buReset[t], &QPushButton::clicked, this, [this, t] { buReset_Click(t); });
-        connect(buBack[t], &QPushButton::clicked, this, [this, t] { buBack_Click(t); });
+        On_Click(op150[t], [this, t] { op150_Click(t); });
+        On_Click(op250[t], [this, t] { op250_Click(t); });
+        On_Click(buEnter[t], [this, t] { buEnter_Click(t); });
+        On_Click(buReset[t], [this, t] { buReset_Click(t); });
+        On_Click(buBack[t], [this, t] { buBack_Click(t); });
         for (int g = 0; g < kCondition_Groups; ++g)
             for (int b = 0; b < Condition_Box_Count(g); ++b)
-                connect(ckCondition[size_t(t)][size_t(g)][size_t(b)], &QCheckBox::toggled, this,
-                        [this, t, g, b] { Condition_Click(t, g, b); });
+                On_Click(ckCondition[size_t(t)][size_t(g)][size_t(b)], [this, t, g, b] { Condition_Click(t, g, b); });
     }
-    for (int i = 0; i < 2; ++i) connect(ckCondition1[size_t(i)], &QCheckBox::toggled, this, [this, i] { ckCondition1_Click(i); });
+    for (int i = 0; i < 2; ++i) On_Click(ckCondition1[size_t(i)], [this, i] { ckCondition1_Click(i); });
     for (int i = 0; i < kBearing_Types; ++i) {
-        connect(opType_of_Bearing[size_t(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) opType_of_Bearing_Click(i); });
+        On_Click(opType_of_Bearing[size_t(i)], [this, i] { opType_of_Bearing_Click(i); });
         connect(cobRotation_Speeds[size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this, i](int pos) { if (pos >= 0) cobRotation_Speeds_Click(i); });
     }
     for (int i = 0; i < kMotor_Boxes; ++i)
-        connect(ck_Serial[size_t(i)], &QCheckBox::toggled, this, [this, i] { ck_Serial_Click(i); });
+        On_Click(ck_Serial[size_t(i)], [this, i] { ck_Serial_Click(i); });
     connect(cobRPM, &QComboBox::currentIndexChanged, this, [this](int pos) { if (pos >= 0) cobRPM_Click(); });
-    connect(opBearing_Type, &QRadioButton::toggled, this, [this](bool on) { if (on) opBearing_Type_Click(); });
-    connect(opInput_inst, &QRadioButton::toggled, this, [this](bool on) { if (on) opInput_inst_Click(); });
+    On_Click(opBearing_Type, [this] { opBearing_Type_Click(); });
+    On_Click(opInput_inst, [this] { opInput_inst_Click(); });
     for (QLineEdit* box : {txOutside_Diameter, txTotal_Bearing_Width, txInterval[1], txInterval1[1], txVolume[1],
                            txVolume1[1]})
         box->installEventFilter(this);

@@ -269,24 +269,24 @@ void fmRegistration::buildControls() {
     for (const auto& [w, l] : named) l->setBuddy(w);
 
     // Handlers.
-    connect(buEnter, &QPushButton::clicked, this, &fmRegistration::buEnter_Click);
-    connect(buAdd, &QPushButton::clicked, this, &fmRegistration::buAdd_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmRegistration::buBack_Click);
-    connect(buGo, &QPushButton::clicked, this, &fmRegistration::buGo_Click);
-    connect(buRevise, &QPushButton::clicked, this, &fmRegistration::buRevise_Click);
-    connect(buDelete, &QPushButton::clicked, this, &fmRegistration::buDelete_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buAdd, [this] { buAdd_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
+    On_Click(buGo, [this] { buGo_Click(); });
+    On_Click(buRevise, [this] { buRevise_Click(); });
+    On_Click(buDelete, [this] { buDelete_Click(); });
     connect(lvReg, &QTreeView::clicked, this, &fmRegistration::lvReg_Click);
     connect(lvReg, &QTreeView::doubleClicked, this, &fmRegistration::lvReg_DblClick);
     lvReg->installEventFilter(this);
-    connect(buPrint, &QPushButton::clicked, this, [this] { Load_Registration_List(); });
+    On_Click(buPrint, [this] { Load_Registration_List(); });
     connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
-    connect(op150, &QRadioButton::clicked, this, &fmRegistration::op150_Click);
-    connect(op250, &QRadioButton::clicked, this, &fmRegistration::op250_Click);
-    connect(opRepeater, &QRadioButton::clicked, this, &fmRegistration::opRepeater_Click);
-    connect(opGeneral_Bearing, &QRadioButton::clicked, this, &fmRegistration::opGeneral_Bearing_Click);
-    connect(opElectric_Motor, &QRadioButton::clicked, this, &fmRegistration::opElectric_Motor_Click);
-    connect(opAsc, &QRadioButton::clicked, this, &fmRegistration::opAsc_Click);
-    connect(opDesc, &QRadioButton::clicked, this, &fmRegistration::opDesc_Click);
+    On_Click(op150, [this] { op150_Click(); });
+    On_Click(op250, [this] { op250_Click(); });
+    On_Click(opRepeater, [this] { opRepeater_Click(); });
+    On_Click(opGeneral_Bearing, [this] { opGeneral_Bearing_Click(); });
+    On_Click(opElectric_Motor, [this] { opElectric_Motor_Click(); });
+    On_Click(opAsc, [this] { opAsc_Click(); });
+    On_Click(opDesc, [this] { opDesc_Click(); });
     connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmRegistration::Timer1_Timer);
     for (QLineEdit* w : {txFrom, txTo, txSerial_No, txNode, txInstall_Date, txAdjust_Date}) w->installEventFilter(this);
     On_Key_Press(txSerial_No, [](int& k) { txSerial_No_KeyPress(k); });

@@ -226,7 +226,17 @@ QString chineseFace() {
 }
 }  // namespace
 
+void Map_Designed_Fonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The screens' designed "MS Sans Serif" is not on every system, and the system's own stand-in
+    // is a wider face that cuts captions; Liberation Sans keeps Arial's metrics, close to it.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+}
+
 QStringList Font_Families(const QString& family) {
+    Map_Designed_Fonts();
     QStringList families{family};
     const QString face = chineseFace();
     if (!face.isEmpty()) families.append(face);
@@ -234,6 +244,7 @@ QStringList Font_Families(const QString& family) {
 }
 
 void Set_Language_Font() {
+    Map_Designed_Fonts();
     static const QString designed = QApplication::font().family();
     QFont f = QApplication::font();
     f.setFamilies(Font_Families(designed));

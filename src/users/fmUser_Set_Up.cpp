@@ -13,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shell/Documents.h"
 #include "shared/Globals.h"
@@ -249,15 +250,15 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
              txC_Staff_Mobile[1],  txC_Servicing_Director, txC_Director_Mobile,
              nullptr};
 
-    connect(buEnter, &QPushButton::clicked, this, &fmUser_Set_Up::buEnter_Click);
-    connect(buRevise, &QPushButton::clicked, this, &fmUser_Set_Up::buRevise_Click);
-    connect(buDelete, &QPushButton::clicked, this, &fmUser_Set_Up::buDelete_Click);
-    connect(buPrint, &QPushButton::clicked, this, &fmUser_Set_Up::buPrint_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmUser_Set_Up::buBack_Click);
-    connect(buU_Right, &QPushButton::clicked, this, &fmUser_Set_Up::buU_Right_Click);
-    connect(buU_Left, &QPushButton::clicked, this, &fmUser_Set_Up::buU_Left_Click);
-    connect(buC_Right, &QPushButton::clicked, this, &fmUser_Set_Up::buC_Right_Click);
-    connect(buC_Left, &QPushButton::clicked, this, &fmUser_Set_Up::buC_Left_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buRevise, [this] { buRevise_Click(); });
+    On_Click(buDelete, [this] { buDelete_Click(); });
+    On_Click(buPrint, [this] { buPrint_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
+    On_Click(buU_Right, [this] { buU_Right_Click(); });
+    On_Click(buU_Left, [this] { buU_Left_Click(); });
+    On_Click(buC_Right, [this] { buC_Right_Click(); });
+    On_Click(buC_Left, [this] { buC_Left_Click(); });
     for (QWidget* w : std::initializer_list<QWidget*>{txU_Operating_Director[0], txU_Operating_Director[1], txU_Staff,
                                                       txC_Sales_Manager, txC_Sales_Staff[0], txC_Sales_Staff[1],
                                                       txC_Servicing_Director, txC_Servicing_Staff})
