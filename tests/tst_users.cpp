@@ -820,7 +820,7 @@ void TestUsers::captionsFollowTheLanguage() {
     gLanguage = 1;
     s->Get_String();
     QCOMPARE(s->laC_Servicing_Staff->text(), QString::fromUtf8("服務人員"));
-    QCOMPARE(s->lsC_Staff->accessibleName(), QString::fromUtf8("服務人員"));
+    QCOMPARE(s->lsC_Staff->accessibleName(), QString::fromUtf8("服務人員 全部"));
 }
 
 void TestUsers::boxesKeepTheirMaximumLengths() {

@@ -743,14 +743,22 @@ void fmCalculation::Set_Calculation_Captions() {
         laG1[size_t(i)]->setText(T(102));
         laHour1[size_t(i)]->setText(T(111));
     }
-    name(txVolume[0], T(68));
-    name(txInterval[0], T(69));
-    name(txVolume[1], T(68));
-    name(txInterval[1], T(69));
-    name(txVolume1[0], T(68));
-    name(txInterval1[0], T(69));
-    name(txVolume1[1], T(68));
-    name(txInterval1[1], T(69));
+    // Result and instruction boxes share their captions: the unit and the frame tell them apart.
+    const auto bare = [](QString t) {
+        t = t.trimmed();
+        while (t.endsWith(':') || t.endsWith(QChar(0xFF1A))) t.chop(1);
+        return t;
+    };
+    const QString result = " (" + bare(T(61)) + ")", instructions = " (" + bare(T(197)) + ")";
+    for (QLineEdit* box : {txVolume[0], txVolume1[0]}) name(box, T(68) + " " + T(102) + result);
+    for (QLineEdit* box : {txInterval[0], txInterval1[0]}) name(box, T(69) + " " + T(111) + result);
+    for (QLineEdit* box : {txVolume[1], txVolume1[1]}) name(box, T(68) + " " + T(102) + instructions);
+    for (QLineEdit* box : {txInterval[1], txInterval1[1]}) name(box, T(69) + " " + T(111) + instructions);
+    name(buEnter_for_Serial, T(18) + " " + buEnter_for_Serial->text());
+    Image1->setAccessibleName(bare(T(60)));
+    Image4->setAccessibleName(T(180));
+    Image7->setAccessibleName(bare(T(85)));
+    Image6->setAccessibleName(Web_Page_Address());
     laFixed_Within->setText(T(202));
     Label11->setText(T(202));
 
@@ -763,7 +771,7 @@ void fmCalculation::Set_Calculation_Captions() {
     Lbl_designation->setText(T(270));
     name(Txt_designation, T(270));
     Label16->setText(T(89));
-    name(Text1, T(89));
+    name(Text1, T(89) + " rpm" + instructions);
     Label15->setText("rpm");
     laOutside_Diameter->setText(T(62));
     name(txOutside_Diameter, T(62));
@@ -791,10 +799,10 @@ void fmCalculation::Set_Calculation_Captions() {
     lbDesignation->setText(T(270));
     name(txDesignation, T(270));
     lbRotation_speed->setText(T(89));
-    name(txRotation_speed, T(89));
+    name(txRotation_speed, T(89) + " rpm" + instructions);
     Label7->setText("rpm");
     laSpeed->setText(T(89));
-    name(cobRPM, T(89));
+    name(cobRPM, T(89) + " " + T(112));
     laRPM1->setText(T(112));
     Label10->setText(T(85));
     laCaution2->setText(T(92));
@@ -817,6 +825,9 @@ void fmCalculation::Set_Calculation_Captions() {
 
 void fmCalculation::Load_Dial_Picture(int tab, const QString& months) {
     QLabel* image = tab == 0 ? Image2 : Image5;
+    // What the dial shows, for a screen reader.
+    image->setAccessibleName(T(tab == 0 ? 40 : 58));
+    image->setAccessibleDescription(T(tab == 0 ? 40 : 58) + ": " + months + " " + T(187));
     const QPixmap dial(Platform::programPath(Dial_Picture(months)));
     if (dial.isNull()) {
         image->clear();

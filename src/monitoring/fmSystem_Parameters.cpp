@@ -181,6 +181,7 @@ void fmSystem_Parameters::Set_System_Para_Captions() {
     txPAN_ID->setAccessibleName(laPAN_ID->text());
     txHB_Interval->setAccessibleName(laHB_Time->text() + " (" + laSec2->text() + ")");
     txTimer_Interval->setAccessibleName(laTimer_Interval->text());
+    Image1->setAccessibleName(Web_Page_Address());
 }
 
 void fmSystem_Parameters::resizeEvent(QResizeEvent* e) {

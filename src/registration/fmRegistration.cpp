@@ -353,6 +353,7 @@ void fmRegistration::Get_String() {
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(caption);
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) l->buddy()->setAccessibleName(caption);
     }
+    lvReg->setAccessibleName(Get_Res_Text(142));
 }
 
 void fmRegistration::Fill_Setting_And_Operator_Lists() {

@@ -356,8 +356,20 @@ void fmUser_Set_Up::Get_String() {
     txC_Director_Mobile->setAccessibleName(Get_Res_Text(166) + " " + Get_Res_Text(159));
     txU_Staff_Mobile->setAccessibleName(Get_Res_Text(162) + " " + Get_Res_Text(159));
     txC_Staff_Mobile[2]->setAccessibleName(Get_Res_Text(167) + " " + Get_Res_Text(159));
-    lsU_Staff->setAccessibleName(Get_Res_Text(162));
-    lsC_Staff->setAccessibleName(Get_Res_Text(167));
+    // The boxes both frames have are told apart by their frame's title.
+    for (auto [user, service] : {std::pair<QWidget*, QWidget*>{txU_Address, txC_Address}, {txU_Tel, txC_Tel}, {txU_Fax, txC_Fax},
+                                 {txU_EMail, txC_EMail}, {txU_Remark, txC_Remark}}) {
+        user->setAccessibleName(user->accessibleName() + " (" + Get_Res_Text(150) + ")");
+        service->setAccessibleName(service->accessibleName() + " (" + Get_Res_Text(151) + ")");
+    }
+    // The staff lists beside the boxes their names are typed into, and the buttons between them.
+    lsU_Staff->setAccessibleName(Get_Res_Text(162) + " " + Get_Res_Text(38));
+    lsC_Staff->setAccessibleName(Get_Res_Text(167) + " " + Get_Res_Text(38));
+    buU_Right->setAccessibleName(Get_Res_Text(32) + " " + Get_Res_Text(162));
+    buU_Left->setAccessibleName(Get_Res_Text(29) + " " + Get_Res_Text(162));
+    buC_Right->setAccessibleName(Get_Res_Text(32) + " " + Get_Res_Text(167));
+    buC_Left->setAccessibleName(Get_Res_Text(29) + " " + Get_Res_Text(167));
+    Image1->setAccessibleName(Web_Page_Address());
 
     buEnter->setText(Get_Res_Text(149));
     buRevise->setText(Get_Res_Text(29));
