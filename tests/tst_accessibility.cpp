@@ -1,11 +1,15 @@
-// What a screen reader meets: every screen's controls named from their captions, in every language,
-// and options and check boxes changed through the accessibility actions running their handling.
+// What a user meets in every language: captions that are not cut, every screen's controls named
+// from their captions for a screen reader, and options and check boxes changed through the
+// accessibility actions running their handling.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -20,6 +24,8 @@
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
 #include "shell/fmCalendar.h"
+#include "shell/fmOperating_System.h"
+#include "shared/Picture.h"
 #include "support/Accessibility.h"
 #include "support/Fixture.h"
 #include "users/AccountCheck.h"
@@ -59,6 +65,11 @@ void doAction(QWidget* control, const QString& action) {
 
 class TestAccessibility : public QObject {
     Q_OBJECT
+    static void languages() {
+        QTest::addColumn<int>("lang");
+        for (int lang = 0; lang < 4; ++lang) QTest::newRow(qPrintable(Text_Table_Name(lang))) << lang;
+    }
+
 private slots:
     void init() { gLanguage = 0; }
     void cleanup() {
@@ -69,6 +80,13 @@ private slots:
     void everyScreenNamesItsControls_data();
     void everyScreenNamesItsControls();
     void namesCarryTheirCaptions();
+
+    void guidebookLinksAreNotCut_data() { languages(); }
+    void guidebookLinksAreNotCut();
+    void registrationCaptionsAreNotCut_data() { languages(); }
+    void registrationCaptionsAreNotCut();
+    void calculatorNotesKeepApart_data() { languages(); }
+    void calculatorNotesKeepApart();
 
     void clickHandlingRunsOncePerChange_data();
     void clickHandlingRunsOncePerChange();
@@ -134,6 +152,73 @@ void TestAccessibility::namesCarryTheirCaptions() {
     QVERIFY(Accessible_Name_Of(calc->txVolume[0]).startsWith("Replenishing volume:"));
     QVERIFY(Accessible_Name_Of(calc->txVolume[1]).startsWith("Replenishing volume:"));
     QVERIFY(Accessible_Name_Of(calc->txInterval[0]).contains("hrs"));
+}
+
+// ---- captions --------------------------------------------------------------------------------
+
+void TestAccessibility::guidebookLinksAreNotCut() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    switchTo(w, lang);
+    auto* guide = Screens::bringToFrontAs<fmOperating_System>(ScreenCode::Guidebook);
+    QVERIFY(guide);
+    // A link too long for one line wraps onto the second its place has room for; no word is cut.
+    for (QLabel* link : guide->laFiles) {
+        const QString what = QString("%1 \"%2\" in %3 x %4 px (%5)")
+                                 .arg(link->objectName(), link->text())
+                                 .arg(link->width())
+                                 .arg(link->height())
+                                 .arg(QFontInfo(link->font()).family());
+        for (const QString& word : link->text().split(' '))
+            QVERIFY2(link->fontMetrics().horizontalAdvance(word) <= link->width(), qPrintable(what));
+        QVERIFY2(link->heightForWidth(link->width()) <= link->height(), qPrintable(what));
+    }
+}
+
+void TestAccessibility::registrationCaptionsAreNotCut() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    switchTo(w, lang);
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QVERIFY(reg);
+    // Every caption whole, in the screens' size (8 points), and inside its frame.
+    for (QLabel* l : reg->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->isHidden() || l->property("picture").toBool() || qobject_cast<PictureBox*>(l))
+            continue;
+        const QString what = QString("%1 \"%2\"").arg(l->objectName(), l->text());
+        QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(what + " is cut"));
+        QVERIFY2(l->font().pointSizeF() >= 8, qPrintable(what + " is drawn smaller"));
+        QVERIFY2(l->geometry().right() < l->parentWidget()->width(), qPrintable(what + " runs out of its frame"));
+    }
+    // The list's column headers whole.
+    for (int c = 0; c < reg->lvRegModel->columnCount(); ++c)
+        QVERIFY2(reg->lvReg->columnWidth(c) >= reg->lvReg->header()->sectionSizeHint(c),
+                 qPrintable(reg->lvRegModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
+void TestAccessibility::calculatorNotesKeepApart() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    switchTo(w, lang);
+    auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
+    QVERIFY(calc);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The notes heading the middle and right columns of each tab read as two, not as one line.
+    for (auto [left, right] : {std::pair{calc->Label5, calc->Label13}, {calc->Label1, calc->Label17}}) {
+        calc->SSTab1->setCurrentWidget(left == calc->Label5 ? calc->Frame1 : calc->Frame3);
+        QApplication::processEvents();
+        const QPoint l = left->mapTo(calc, QPoint(left->width(), 0));
+        const QPoint r = right->mapTo(calc, QPoint(0, 0));
+        QVERIFY2(r.x() - l.x() >= left->fontMetrics().height(),
+                 qPrintable(QString("%1 px between the notes").arg(r.x() - l.x())));
+    }
 }
 
 // ---- click handling ---------------------------------------------------------------------------

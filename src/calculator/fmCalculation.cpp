@@ -314,6 +314,8 @@ QHBoxLayout* fmCalculation::buildPage(QWidget* page, QLabel* description, QLabel
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(description);
     auto* columns = new QHBoxLayout;
+    // Room between the columns, so that the notes heading two columns never read as one line.
+    columns->setSpacing(18);
     layout->addLayout(columns);
     auto* left = new QVBoxLayout;
     left->addWidget(illustration);

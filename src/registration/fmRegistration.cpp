@@ -354,6 +354,23 @@ void fmRegistration::Get_String() {
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) l->buddy()->setAccessibleName(caption);
     }
     lvReg->setAccessibleName(Get_Res_Text(142));
+    // A unit longer than the designed "M" (Spanish "meses") takes its room from the left of the
+    // set-period box, which moves with it; the caption before them gives way.
+    if (const int extra = laMonth->sizeHint().width() - laMonth->width(); extra > 0) {
+        txSet_Period_Ref->move(txSet_Period_Ref->x() - extra, txSet_Period_Ref->y());
+        laMonth->setGeometry(laMonth->x() - extra, laMonth->y(), laMonth->width() + extra, laMonth->height());
+        laSet_Period_Ref->resize(laSet_Period_Ref->width() - extra, laSet_Period_Ref->height());
+    }
+    // The two setting captions with a long unit take room from their lists, which need little.
+    const int extra = qMax(laInitial_Setting->sizeHint().width() - laInitial_Setting->width(),
+                           laActive_Setting->sizeHint().width() - laActive_Setting->width());
+    if (extra > 0) {
+        for (auto [caption, list] : {std::pair<QLabel*, QComboBox*>{laInitial_Setting, cobInitial_Setting},
+                                     {laActive_Setting, cobActive_Setting}}) {
+            caption->resize(caption->width() + extra, caption->height());
+            list->setGeometry(list->x() + extra, list->y(), list->width() - extra, list->height());
+        }
+    }
 }
 
 void fmRegistration::Fill_Setting_And_Operator_Lists() {
@@ -381,7 +398,8 @@ void fmRegistration::Set_Registration_Header() {
                             Get_Res_Text(27), Get_Res_Text(50), Get_Res_Text(177), active, Get_Res_Text(96),
                             Get_Res_Text(182), Get_Res_Text(118)});
     const int widths[12] = {600, 1200, 1200, 1600, 1200, 1200, 1200, 1200, 1600, 1800, 1200, 1200};
-    for (int c = 0; c < 12; ++c) lvReg->setColumnWidth(c, widths[c] / kTwips);
+    // A header wider than its designed column widens the column, so that no header is cut.
+    for (int c = 0; c < 12; ++c) lvReg->setColumnWidth(c, qMax(widths[c] / kTwips, lvReg->header()->sectionSizeHint(c)));
 }
 
 void fmRegistration::cobSite_Search_AddItem() {

@@ -76,6 +76,7 @@ void Map_Designed_Fonts();
 // every control that keeps its designed font).
 void Set_Language_Font();
 
-// A caption too wide for its control gets a smaller font (down to 6.5 points), so that long
-// captions of some languages are not cut.
+// A caption too wide for its control is not cut: a label placed by hand first grows into the free
+// room beside it (towards the side its text is aligned away from); what still does not fit gets a
+// smaller font (down to 6.5 points).
 void Fit_Label_Text(QWidget* control);
