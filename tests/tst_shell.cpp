@@ -487,6 +487,14 @@ void TestShell::qtOwnTextsFollowLanguage() {
     // Mnemonics: "&Yes", or "是(&Y)" in Chinese.
     for (QString& t : shown) t.remove(QRegularExpression("\\(&.\\)|&"));
     QCOMPARE(shown, buttons);
+    // The calculator's question names its buttons in brackets: the words they show (the English
+    // text stays as given, with its [Yes]).
+    if (lang != 0) {
+        answer(Answer::OK);
+        Platform::MsgBox(Get_Res_Text(134), Platform::Buttons::OKCancel, Platform::Icon::Exclamation);
+        for (QString t : fx.dialogs().last().buttonTexts)
+            QVERIFY2(Get_Res_Text(134).contains("[" + t.remove(QRegularExpression("\\(&.\\)|&")) + "]"), qPrintable(t));
+    }
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* label = dialog.findChild<QLabel*>("fileNameLabel");
