@@ -53,6 +53,14 @@ MDIForm1* startWithData(Fixture& fx) {
     return fx.start();
 }
 
+// The started program in a language, with no working screen open.
+MDIForm1* startIn(Fixture& fx, int lang) {
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    switchTo(w, lang);
+    return w;
+}
+
 // Runs an accessibility action of a control, as a screen reader does over the accessibility bus.
 void doAction(QWidget* control, const QString& action) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
@@ -110,9 +118,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
     QFETCH(int, lang);
     QFETCH(QString, screen);
     Fixture fx;
-    MDIForm1* w = startWithData(fx);
-    Screens::unloadAll();
-    switchTo(w, lang);
+    MDIForm1* w = startIn(fx, lang);
     std::unique_ptr<QWidget> own;
     QWidget* walked = nullptr;
     if (screen == "shell") walked = w;
@@ -139,9 +145,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
 
 void TestAccessibility::namesCarryTheirCaptions() {
     Fixture fx;
-    MDIForm1* w = startWithData(fx);
-    Screens::unloadAll();
-    switchTo(w, 0);
+    startIn(fx, 0);
     auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
     QVERIFY(calc);
     // The rotation-speed lists by their bearing type, the motor's by its caption and unit.
@@ -159,9 +163,7 @@ void TestAccessibility::namesCarryTheirCaptions() {
 void TestAccessibility::guidebookLinksAreNotCut() {
     QFETCH(int, lang);
     Fixture fx;
-    MDIForm1* w = startWithData(fx);
-    Screens::unloadAll();
-    switchTo(w, lang);
+    startIn(fx, lang);
     auto* guide = Screens::bringToFrontAs<fmOperating_System>(ScreenCode::Guidebook);
     QVERIFY(guide);
     // A link too long for one line wraps onto the second its place has room for; no word is cut.
@@ -180,9 +182,7 @@ void TestAccessibility::guidebookLinksAreNotCut() {
 void TestAccessibility::registrationCaptionsAreNotCut() {
     QFETCH(int, lang);
     Fixture fx;
-    MDIForm1* w = startWithData(fx);
-    Screens::unloadAll();
-    switchTo(w, lang);
+    startIn(fx, lang);
     auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
     QVERIFY(reg);
     // Every caption whole, in the screens' size (8 points), and inside its frame.
@@ -203,9 +203,7 @@ void TestAccessibility::registrationCaptionsAreNotCut() {
 void TestAccessibility::calculatorNotesKeepApart() {
     QFETCH(int, lang);
     Fixture fx;
-    MDIForm1* w = startWithData(fx);
-    Screens::unloadAll();
-    switchTo(w, lang);
+    MDIForm1* w = startIn(fx, lang);
     auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
     QVERIFY(calc);
     w->show();
