@@ -156,6 +156,10 @@ void TestAccessibility::namesCarryTheirCaptions() {
     QVERIFY(Accessible_Name_Of(calc->txVolume[0]).startsWith("Replenishing volume:"));
     QVERIFY(Accessible_Name_Of(calc->txVolume[1]).startsWith("Replenishing volume:"));
     QVERIFY(Accessible_Name_Of(calc->txInterval[0]).contains("hrs"));
+    // The registration screen's feed-rate boxes by their caption and unit.
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QCOMPARE(Accessible_Name_Of(reg->txG_Week), QString("Feed rate g/per week"));
+    QCOMPARE(Accessible_Name_Of(reg->txSet_Period_Ref), QString("Setting period reference M"));
 }
 
 // ---- captions --------------------------------------------------------------------------------

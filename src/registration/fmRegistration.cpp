@@ -354,6 +354,12 @@ void fmRegistration::Get_String() {
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) l->buddy()->setAccessibleName(caption);
     }
     lvReg->setAccessibleName(Get_Res_Text(142));
+    // Result boxes are announced with their caption and unit.
+    for (auto [box, unit] : {std::pair{txG_Day, lag_perday}, {txG_Week, lag_perweek}, {txG_Month, lag_permonth}})
+        box->setAccessibleName(laFeed_Rate->text() + " " + unit->text());
+    txVolume->setAccessibleName(laReplenishing_Volume->text() + " " + laG->text());
+    txInterval->setAccessibleName(laRelubrication_Interval->text() + " " + laHrs->text());
+    txSet_Period_Ref->setAccessibleName(laSet_Period_Ref->text() + " " + laMonth->text());
     // A unit longer than the designed "M" (Spanish "meses") takes its room from the left of the
     // set-period box, which moves with it; the caption before them gives way.
     if (const int extra = laMonth->sizeHint().width() - laMonth->width(); extra > 0) {
