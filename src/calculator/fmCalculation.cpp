@@ -281,6 +281,7 @@ QWidget* fmCalculation::buildConditions(int tab) {
         laCondition[size_t(tab)][size_t(g)] = heading;
         if (g == Group_Lubricator) {
             auto* row = new QHBoxLayout;
+            row->setSpacing(10);  // the heading and its "Fixed within" read as two words
             QLabel* fixedWithin = makeLabel(tab == 0 ? "laFixed_Within" : "Label11");
             (tab == 0 ? laFixed_Within : Label11) = fixedWithin;
             row->addWidget(heading);
