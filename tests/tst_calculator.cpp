@@ -607,6 +607,8 @@ void TestCalculator::newGeneralBearingHandsResultsBack() {
     typeInto(box(c, "Txt_designation"), "6205,2RS ");
     QCOMPARE(results(c, 0), (QStringList{"700", "0.43", "3", "12.86", "11"}));
     QCOMPARE(box(c, "txVolume(0)")->text(), QString("12.5"));
+    // A screen reader tells what the dial picture shows.
+    QCOMPARE(c->Image2->accessibleDescription(), T(40) + ": 11 " + T(187));
 
     answer(Answer::OK);
     c->buEnter[0]->click();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -125,6 +126,7 @@ private slots:
     void deleteRemovesEverywhereAndRecountsBaseline();
     void deleteIsAllOrNothing();
     void dateFieldsTakeDatesFromThePicker();
+    void enterInThePickerIsNoTypingInTheField();
 };
 
 void TestRegistration::loadState() {
@@ -1111,6 +1113,28 @@ void TestRegistration::dateFieldsTakeDatesFromThePicker() {
     reg->txNode->setEnabled(true);
     QTest::keyClicks(reg->txNode, "12x3");
     QCOMPARE(reg->txNode->text(), QString("123"));
+}
+
+void TestRegistration::enterInThePickerIsNoTypingInTheField() {
+    Fixture fx;
+    fmRegistration* reg = openScreen(fx);
+    reg->buAdd_Click();
+    Platform::Script::onModal([reg](QDialog* d) {
+        auto* cal = qobject_cast<fmCalendar*>(d);
+        QVERIFY(cal);
+        cal->Calendar1->setSelectedDate(QDate(2026, 2, 3));
+        QWidget* days = cal->Calendar1->findChild<QAbstractItemView*>();
+        QVERIFY(days);
+        // Enter on the day: the key goes down in the picker and comes up wherever the focus is then.
+        QTest::keyPress(days, Qt::Key_Return);
+        QTest::keyRelease(d->isVisible() ? days : static_cast<QWidget*>(reg->txInstall_Date), Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+    });
+    reg->txInstall_Date_DblClick();
+    QCOMPARE(reg->txInstall_Date->text(), QString("2026/02/03"));
+    QCOMPARE(fx.dialogs().size(), 1);
+    QCOMPARE(fx.dialogs()[0].kind, QString("modal"));
+    QCOMPARE(Platform::Script::unexpected(), 0);
 }
 
 QTEST_MAIN(TestRegistration)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -183,6 +184,8 @@ private slots:
     // Menus and the language switch.
     void languageSwitch_data();
     void languageSwitch();
+    void qtOwnTextsFollowLanguage_data();
+    void qtOwnTextsFollowLanguage();
     void reloadsFirstOpenScreen_data();
     void reloadsFirstOpenScreen();
     void languageReloadOfRegistrationKeepsCalculation();
@@ -232,6 +235,7 @@ private slots:
     void englishTexts_data();
     void englishTexts();
     void differencesOfKind();
+    void languageNamesInTheirOwnLanguage();
     void chineseScriptsNotMixed();
     void everyTextHasGlyphs();
 };
@@ -450,6 +454,53 @@ void TestShell::languageSwitch() {
     // No screen was open: nothing is loaded.
     QVERIFY(openCodes().isEmpty());
     QCOMPARE(w->windowTitle(), QString("Tallowin Quorvane Management Software v1.0"));
+}
+
+void TestShell::qtOwnTextsFollowLanguage_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QStringList>("buttons");  // Yes, No, Cancel without their mnemonics
+    QTest::addColumn<QString>("fileName");     // the file dialog's file name label
+    QTest::newRow("tw") << 1 << QStringList{"是", "否", "取消"} << QString("檔名：");
+    QTest::newRow("cn") << 2 << QStringList{"是", "否", "取消"} << QString("文件名称：");
+    QTest::newRow("sp") << 3 << QStringList{"Sí", "No", "Cancelar"} << QString("Nombre de fichero:");
+    QTest::newRow("eng after another") << 0 << QStringList{"Yes", "No", "Cancel"} << QString("File name:");
+}
+
+void TestShell::qtOwnTextsFollowLanguage() {
+    QFETCH(int, lang);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, fileName);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    // From another language, so that the switch has to replace Qt's words too.
+    lang == 1 ? w->mSpanish_Click() : w->mTC_Click();
+    switch (lang) {
+        case 0: w->mEng_Click(); break;
+        case 1: w->mTC_Click(); break;
+        case 2: w->mSC_Click(); break;
+        case 3: w->mSpanish_Click(); break;
+    }
+    answer(Answer::No);
+    Platform::MsgBox(Get_Res_Text(133), Platform::Buttons::YesNoCancel, Platform::Icon::Question);
+    QStringList shown = fx.dialogs().last().buttonTexts;
+    // Mnemonics: "&Yes", or "是(&Y)" in Chinese.
+    for (QString& t : shown) t.remove(QRegularExpression("\\(&.\\)|&"));
+    QCOMPARE(shown, buttons);
+    // The calculator's question names its buttons in brackets: the words they show (the English
+    // text stays as given, with its [Yes]).
+    if (lang != 0) {
+        answer(Answer::OK);
+        Platform::MsgBox(Get_Res_Text(134), Platform::Buttons::OKCancel, Platform::Icon::Exclamation);
+        for (QString t : fx.dialogs().last().buttonTexts)
+            QVERIFY2(Get_Res_Text(134).contains("[" + t.remove(QRegularExpression("\\(&.\\)|&")) + "]"), qPrintable(t));
+    }
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>("fileNameLabel");
+    QVERIFY(label);
+    QCOMPARE(label->text().remove(QRegularExpression("\\(&.\\)|&")), fileName);
+    w->mEng_Click();
 }
 
 void TestShell::reloadsFirstOpenScreen_data() {
@@ -1111,9 +1162,14 @@ void TestShell::differencesOfKind() {
     QCOMPARE(Res_Text(95, 3), QString("Administracion del Software Tallowin Quorvane"));
     QCOMPARE(Res_Text(17, 1), QString("塔洛温 無線監控自動潤滑管理系統"));
     QVERIFY(Res_Text(17, 2).startsWith("塔洛温 "));
-    QCOMPARE(Res_Text(236, 1), QString("目前設定"));
-    QCOMPARE(Res_Text(236, 2), QString("目前设定"));
-    QCOMPARE(Res_Text(236, 3), QString("Seteo Activo"));
+    // The active setting has one name in each language: its label and list column (236) and the
+    // messages about it use the word of its setting box (178).
+    for (int lang = 1; lang < kLanguageCount; ++lang) {
+        QCOMPARE(Res_Text(236, lang), Res_Text(178, lang));
+        for (int n : {223, 319})
+            QVERIFY2(Res_Text(n, lang).contains(Res_Text(178, lang), Qt::CaseInsensitive),
+                     qPrintable(QString("%1 text %2").arg(Text_Table_Name(lang)).arg(n)));
+    }
     QCOMPARE(Res_Text(271, 1), QString("平均"));
     QCOMPARE(Res_Text(271, 2), QString("平均"));
     QCOMPARE(Res_Text(271, 3), QString("Avg"));
@@ -1122,12 +1178,23 @@ void TestShell::differencesOfKind() {
     for (int lang = 1; lang < kLanguageCount; ++lang) QVERIFY(Res_Text(94, lang).size() > 40);
 }
 
+void TestShell::languageNamesInTheirOwnLanguage() {
+    // A user who switched by mistake finds their own language by its own name in every table but
+    // the English one, which stays as given.
+    const QList<QPair<int, QString>> names = {
+        {8, "English"}, {9, "繁體中文(BIG5)"}, {10, "简体中文(GB)"}, {334, "Español"}};
+    for (int lang = 1; lang < kLanguageCount; ++lang)
+        for (const auto& [n, name] : names) QCOMPARE(Res_Text(n, lang), name);
+}
+
 void TestShell::chineseScriptsNotMixed() {
-    // Pairs of Simplified and Traditional forms that the texts use; the brand word of text 17 aside.
-    const QString simplified = "设这们时发为无数据录说请确认选择删输显开关闭统计监务联线网络电话传邮错误项个仅应级读写询间预废备产报湿环节点码页单号实际态载护维检历纪";
-    const QString traditional = "設這們時發為無數據錄說請確認選擇刪輸顯開關閉統計監務聯線網絡電話傳郵錯誤項個僅應級讀寫詢間預廢備產報濕環節點碼頁單號實際態載護維檢歷紀";
+    // Pairs of Simplified and Traditional forms that the texts use; the brand word of text 17 and the
+    // language names of the menu (9 and 10, each in its own script) aside.
+    const QString simplified = "设这们时发为无数据录说请确认选择删输显开关闭统计监务联线网络电话传邮错误项个仅应级读写询间预废备产报湿环节点码页单号实际态载护维检历纪简体";
+    const QString traditional = "設這們時發為無數據錄說請確認選擇刪輸顯開關閉統計監務聯線網絡電話傳郵錯誤項個僅應級讀寫詢間預廢備產報濕環節點碼頁單號實際態載護維檢歷紀簡體";
     QCOMPARE(simplified.size(), traditional.size());
     for (int n = 1; n <= kTextCount; ++n) {
+        if (n == 9 || n == 10) continue;
         for (QChar c : Res_Text(n, 1))
             QVERIFY2(!simplified.contains(c), qPrintable(QString("tw %1: %2").arg(n).arg(c)));
         for (QChar c : Res_Text(n, 2))

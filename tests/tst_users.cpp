@@ -814,13 +814,13 @@ void TestUsers::captionsFollowTheLanguage() {
     gLanguage = 3;
     QVERIFY(QMetaObject::invokeMethod(s, "Get_String"));
     QCOMPARE(s->laU_Operating_Director[0]->text(), QString("Responsable(1)"));
-    QCOMPARE(s->laU_Operating_Director[1]->text(), QString("Operador(2)"));
+    QCOMPARE(s->laU_Operating_Director[1]->text(), QString("Responsable(2)"));
     QCOMPARE(s->buBack->text(), QString("Volver"));
     QCOMPARE(s->windowTitle(), QString::fromUtf8("Configuración de usuario"));
     gLanguage = 1;
     s->Get_String();
     QCOMPARE(s->laC_Servicing_Staff->text(), QString::fromUtf8("服務人員"));
-    QCOMPARE(s->lsC_Staff->accessibleName(), QString::fromUtf8("服務人員"));
+    QCOMPARE(s->lsC_Staff->accessibleName(), QString::fromUtf8("服務人員 全部"));
 }
 
 void TestUsers::boxesKeepTheirMaximumLengths() {

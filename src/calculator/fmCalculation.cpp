@@ -25,6 +25,7 @@
 #include "calculator/HandOver.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -235,31 +236,29 @@ void fmCalculation::build() {
 
     // Handlers.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
-    connect(buEnter_for_Serial, &QPushButton::clicked, this, [this] { buEnter_for_Serial_Click(); });
+    On_Click(buEnter_for_Serial, [this] { buEnter_for_Serial_Click(); });
     txSerial_No->installEventFilter(this);
     for (int t = 0; t < 2; ++t) {
-        connect(op150[t], &QRadioButton::toggled, this, [this, t](bool on) { if (on) op150_Click(t); });
-        connect(op250[t], &QRadioButton::toggled, this, [this, t](bool on) { if (on) op250_Click(t); });
-        connect(buEnter[t], &QPushButton::clicked, this, [this, t] { buEnter_Click(t); });
-        connect(buReset[t], &QPushButton::clicked, this, [this, t] { buReset_Click(t); });
-        connect(buBack[t], &QPushButton::clicked, this, [this, t] { buBack_Click(t); });
+        On_Click(op150[t], [this, t] { op150_Click(t); });
+        On_Click(op250[t], [this, t] { op250_Click(t); });
+        On_Click(buEnter[t], [this, t] { buEnter_Click(t); });
+        On_Click(buReset[t], [this, t] { buReset_Click(t); });
+        On_Click(buBack[t], [this, t] { buBack_Click(t); });
         for (int g = 0; g < kCondition_Groups; ++g)
             for (int b = 0; b < Condition_Box_Count(g); ++b)
-                connect(ckCondition[size_t(t)][size_t(g)][size_t(b)], &QCheckBox::toggled, this,
-                        [this, t, g, b] { Condition_Click(t, g, b); });
+                On_Click(ckCondition[size_t(t)][size_t(g)][size_t(b)], [this, t, g, b] { Condition_Click(t, g, b); });
     }
-    for (int i = 0; i < 2; ++i) connect(ckCondition1[size_t(i)], &QCheckBox::toggled, this, [this, i] { ckCondition1_Click(i); });
+    for (int i = 0; i < 2; ++i) On_Click(ckCondition1[size_t(i)], [this, i] { ckCondition1_Click(i); });
     for (int i = 0; i < kBearing_Types; ++i) {
-        connect(opType_of_Bearing[size_t(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) opType_of_Bearing_Click(i); });
+        On_Click(opType_of_Bearing[size_t(i)], [this, i] { opType_of_Bearing_Click(i); });
         connect(cobRotation_Speeds[size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this, i](int pos) { if (pos >= 0) cobRotation_Speeds_Click(i); });
     }
     for (int i = 0; i < kMotor_Boxes; ++i)
-        connect(ck_Serial[size_t(i)], &QCheckBox::toggled, this, [this, i] { ck_Serial_Click(i); });
+        On_Click(ck_Serial[size_t(i)], [this, i] { ck_Serial_Click(i); });
     connect(cobRPM, &QComboBox::currentIndexChanged, this, [this](int pos) { if (pos >= 0) cobRPM_Click(); });
-    connect(opBearing_Type, &QRadioButton::toggled, this, [this](bool on) { if (on) opBearing_Type_Click(); });
-    connect(opInput_inst, &QRadioButton::toggled, this, [this](bool on) { if (on) opInput_inst_Click(); });
+    On_Click(opBearing_Type, [this] { opBearing_Type_Click(); });
+    On_Click(opInput_inst, [this] { opInput_inst_Click(); });
     for (QLineEdit* box : {txOutside_Diameter, txTotal_Bearing_Width, txInterval[1], txInterval1[1], txVolume[1],
                            txVolume1[1]})
         box->installEventFilter(this);
@@ -282,6 +281,7 @@ QWidget* fmCalculation::buildConditions(int tab) {
         laCondition[size_t(tab)][size_t(g)] = heading;
         if (g == Group_Lubricator) {
             auto* row = new QHBoxLayout;
+            row->setSpacing(10);  // the heading and its "Fixed within" read as two words
             QLabel* fixedWithin = makeLabel(tab == 0 ? "laFixed_Within" : "Label11");
             (tab == 0 ? laFixed_Within : Label11) = fixedWithin;
             row->addWidget(heading);
@@ -315,6 +315,8 @@ QHBoxLayout* fmCalculation::buildPage(QWidget* page, QLabel* description, QLabel
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(description);
     auto* columns = new QHBoxLayout;
+    // Room between the columns, so that the notes heading two columns never read as one line.
+    columns->setSpacing(18);
     layout->addLayout(columns);
     auto* left = new QVBoxLayout;
     left->addWidget(illustration);
@@ -744,14 +746,22 @@ void fmCalculation::Set_Calculation_Captions() {
         laG1[size_t(i)]->setText(T(102));
         laHour1[size_t(i)]->setText(T(111));
     }
-    name(txVolume[0], T(68));
-    name(txInterval[0], T(69));
-    name(txVolume[1], T(68));
-    name(txInterval[1], T(69));
-    name(txVolume1[0], T(68));
-    name(txInterval1[0], T(69));
-    name(txVolume1[1], T(68));
-    name(txInterval1[1], T(69));
+    // Result and instruction boxes share their captions: the unit and the frame tell them apart.
+    const auto bare = [](QString t) {
+        t = t.trimmed();
+        while (t.endsWith(':') || t.endsWith(QChar(0xFF1A))) t.chop(1);
+        return t;
+    };
+    const QString result = " (" + bare(T(61)) + ")", instructions = " (" + bare(T(197)) + ")";
+    for (QLineEdit* box : {txVolume[0], txVolume1[0]}) name(box, T(68) + " " + T(102) + result);
+    for (QLineEdit* box : {txInterval[0], txInterval1[0]}) name(box, T(69) + " " + T(111) + result);
+    for (QLineEdit* box : {txVolume[1], txVolume1[1]}) name(box, T(68) + " " + T(102) + instructions);
+    for (QLineEdit* box : {txInterval[1], txInterval1[1]}) name(box, T(69) + " " + T(111) + instructions);
+    name(buEnter_for_Serial, T(18) + " " + buEnter_for_Serial->text());
+    Image1->setAccessibleName(bare(T(60)));
+    Image4->setAccessibleName(T(180));
+    Image7->setAccessibleName(bare(T(85)));
+    Image6->setAccessibleName(Web_Page_Address());
     laFixed_Within->setText(T(202));
     Label11->setText(T(202));
 
@@ -764,7 +774,7 @@ void fmCalculation::Set_Calculation_Captions() {
     Lbl_designation->setText(T(270));
     name(Txt_designation, T(270));
     Label16->setText(T(89));
-    name(Text1, T(89));
+    name(Text1, T(89) + " rpm" + instructions);
     Label15->setText("rpm");
     laOutside_Diameter->setText(T(62));
     name(txOutside_Diameter, T(62));
@@ -792,10 +802,10 @@ void fmCalculation::Set_Calculation_Captions() {
     lbDesignation->setText(T(270));
     name(txDesignation, T(270));
     lbRotation_speed->setText(T(89));
-    name(txRotation_speed, T(89));
+    name(txRotation_speed, T(89) + " rpm" + instructions);
     Label7->setText("rpm");
     laSpeed->setText(T(89));
-    name(cobRPM, T(89));
+    name(cobRPM, T(89) + " " + T(112));
     laRPM1->setText(T(112));
     Label10->setText(T(85));
     laCaution2->setText(T(92));
@@ -818,6 +828,9 @@ void fmCalculation::Set_Calculation_Captions() {
 
 void fmCalculation::Load_Dial_Picture(int tab, const QString& months) {
     QLabel* image = tab == 0 ? Image2 : Image5;
+    // What the dial shows, for a screen reader.
+    image->setAccessibleName(T(tab == 0 ? 40 : 58));
+    image->setAccessibleDescription(T(tab == 0 ? 40 : 58) + ": " + months + " " + T(187));
     const QPixmap dial(Platform::programPath(Dial_Picture(months)));
     if (dial.isNull()) {
         image->clear();

@@ -12,6 +12,7 @@
 #include "monitoring/fmComm.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shell/Documents.h"
 #include "shared/Globals.h"
@@ -122,8 +123,8 @@ fmSystem_Parameters::fmSystem_Parameters(QWidget* owner)
     setTabOrder(txHB_Interval, buEnter);
     setTabOrder(buEnter, buBack);
 
-    connect(buEnter, &QPushButton::clicked, this, &fmSystem_Parameters::buEnter_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmSystem_Parameters::buBack_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
     On_Key_Press(txPAN_ID, [this](int& k) { txPAN_ID_KeyPress(k); });
     On_Key_Press(txHB_Interval, [this](int& k) { txHB_Interval_KeyPress(k); });
 }
@@ -180,6 +181,7 @@ void fmSystem_Parameters::Set_System_Para_Captions() {
     txPAN_ID->setAccessibleName(laPAN_ID->text());
     txHB_Interval->setAccessibleName(laHB_Time->text() + " (" + laSec2->text() + ")");
     txTimer_Interval->setAccessibleName(laTimer_Interval->text());
+    Image1->setAccessibleName(Web_Page_Address());
 }
 
 void fmSystem_Parameters::resizeEvent(QResizeEvent* e) {

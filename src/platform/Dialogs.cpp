@@ -173,20 +173,7 @@ QString nameOf(Answer a) {
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
               DefaultButton def) {
-    DialogRecord r{"msgbox", text, buttons, icon, def, titleOr(title), {}};
-    Scripted sc;
-    if (scripted(r, &sc)) return sc.isText ? defaultAnswer(buttons, def) : sc.answer;
-
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(r.title);
-    box.setText(text);
-    switch (icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    }
+    DialogRecord r{"msgbox", text, buttons, icon, def, titleOr(title), {}, {}};
     QList<QPair<QMessageBox::StandardButton, Answer>> list;
     switch (buttons) {
         case Buttons::OK: list = {{QMessageBox::Ok, Answer::OK}}; break;
@@ -208,7 +195,22 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
                     {QMessageBox::Ignore, Answer::Ignore}};
             break;
     }
-    for (const auto& [std, a] : list) box.addButton(std);
+    // The box is made under a script too, so that the record holds the words its buttons show
+    // (Qt's own, in the translation of the current language).
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(r.title);
+    box.setText(text);
+    switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    for (const auto& [std, a] : list) r.buttonTexts.append(box.addButton(std)->text());
+    Scripted sc;
+    if (scripted(r, &sc)) return sc.isText ? defaultAnswer(buttons, def) : sc.answer;
+
     const int d = qMin(int(def), int(list.size()) - 1);
     box.setDefaultButton(list[d].first);
     box.setEscapeButton(list.last().first);
@@ -221,7 +223,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     DialogRecord r{"input", prompt, Buttons::OKCancel, Icon::None, DefaultButton::First,
-                   titleOr(title), defaultText};
+                   titleOr(title), defaultText, {}};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     bool ok = false;
@@ -232,7 +234,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 
 QString GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter) {
     DialogRecord r{"open", {}, Buttons::OKCancel, Icon::None, DefaultButton::First, titleOr(title),
-                   initialPath};
+                   initialPath, {}};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, initialPath, filter);
@@ -240,7 +242,7 @@ QString GetOpenFileName(const QString& title, const QString& initialPath, const 
 
 QString GetSaveFileName(const QString& title, const QString& initialPath, const QString& filter) {
     DialogRecord r{"save", {}, Buttons::OKCancel, Icon::None, DefaultButton::First, titleOr(title),
-                   initialPath};
+                   initialPath, {}};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, initialPath, filter);
@@ -251,7 +253,7 @@ int ShowModal(QDialog* dialog) {
     State& s = state();
     if (!s.active) return dialog->exec();
     DialogRecord r{"modal", dialog->objectName(), Buttons::OK, Icon::None, DefaultButton::First,
-                   dialog->windowTitle(), {}};
+                   dialog->windowTitle(), {}, {}};
     s.shown.append(r);
     logToEnvironment(r);
     if (s.queue.isEmpty() || !s.queue.head().modal) {

@@ -6,6 +6,7 @@
 // end-to-end runs) nothing is shown: each dialog is recorded and answered from the script's queue.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -46,6 +47,7 @@ struct DialogRecord {
     DefaultButton def = DefaultButton::First;
     QString title;
     QString initialPath;  // file dialogs and the input box's default text
+    QStringList buttonTexts;  // message boxes: the words on their buttons, from the left
 };
 
 QString nameOf(Buttons b);

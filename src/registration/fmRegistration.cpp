@@ -269,24 +269,24 @@ void fmRegistration::buildControls() {
     for (const auto& [w, l] : named) l->setBuddy(w);
 
     // Handlers.
-    connect(buEnter, &QPushButton::clicked, this, &fmRegistration::buEnter_Click);
-    connect(buAdd, &QPushButton::clicked, this, &fmRegistration::buAdd_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmRegistration::buBack_Click);
-    connect(buGo, &QPushButton::clicked, this, &fmRegistration::buGo_Click);
-    connect(buRevise, &QPushButton::clicked, this, &fmRegistration::buRevise_Click);
-    connect(buDelete, &QPushButton::clicked, this, &fmRegistration::buDelete_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buAdd, [this] { buAdd_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
+    On_Click(buGo, [this] { buGo_Click(); });
+    On_Click(buRevise, [this] { buRevise_Click(); });
+    On_Click(buDelete, [this] { buDelete_Click(); });
     connect(lvReg, &QTreeView::clicked, this, &fmRegistration::lvReg_Click);
     connect(lvReg, &QTreeView::doubleClicked, this, &fmRegistration::lvReg_DblClick);
     lvReg->installEventFilter(this);
-    connect(buPrint, &QPushButton::clicked, this, [this] { Load_Registration_List(); });
+    On_Click(buPrint, [this] { Load_Registration_List(); });
     connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
-    connect(op150, &QRadioButton::clicked, this, &fmRegistration::op150_Click);
-    connect(op250, &QRadioButton::clicked, this, &fmRegistration::op250_Click);
-    connect(opRepeater, &QRadioButton::clicked, this, &fmRegistration::opRepeater_Click);
-    connect(opGeneral_Bearing, &QRadioButton::clicked, this, &fmRegistration::opGeneral_Bearing_Click);
-    connect(opElectric_Motor, &QRadioButton::clicked, this, &fmRegistration::opElectric_Motor_Click);
-    connect(opAsc, &QRadioButton::clicked, this, &fmRegistration::opAsc_Click);
-    connect(opDesc, &QRadioButton::clicked, this, &fmRegistration::opDesc_Click);
+    On_Click(op150, [this] { op150_Click(); });
+    On_Click(op250, [this] { op250_Click(); });
+    On_Click(opRepeater, [this] { opRepeater_Click(); });
+    On_Click(opGeneral_Bearing, [this] { opGeneral_Bearing_Click(); });
+    On_Click(opElectric_Motor, [this] { opElectric_Motor_Click(); });
+    On_Click(opAsc, [this] { opAsc_Click(); });
+    On_Click(opDesc, [this] { opDesc_Click(); });
     connect(&Timer1, &Platform::Timer::Timer_Tick, this, &fmRegistration::Timer1_Timer);
     for (QLineEdit* w : {txFrom, txTo, txSerial_No, txNode, txInstall_Date, txAdjust_Date}) w->installEventFilter(this);
     On_Key_Press(txSerial_No, [](int& k) { txSerial_No_KeyPress(k); });
@@ -353,6 +353,30 @@ void fmRegistration::Get_String() {
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(caption);
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) l->buddy()->setAccessibleName(caption);
     }
+    lvReg->setAccessibleName(Get_Res_Text(142));
+    // Result boxes are announced with their caption and unit.
+    for (auto [box, unit] : {std::pair{txG_Day, lag_perday}, {txG_Week, lag_perweek}, {txG_Month, lag_permonth}})
+        box->setAccessibleName(laFeed_Rate->text() + " " + unit->text());
+    txVolume->setAccessibleName(laReplenishing_Volume->text() + " " + laG->text());
+    txInterval->setAccessibleName(laRelubrication_Interval->text() + " " + laHrs->text());
+    txSet_Period_Ref->setAccessibleName(laSet_Period_Ref->text() + " " + laMonth->text());
+    // A unit longer than the designed "M" (Spanish "meses") takes its room from the left of the
+    // set-period box, which moves with it; the caption before them gives way.
+    if (const int extra = laMonth->sizeHint().width() - laMonth->width(); extra > 0) {
+        txSet_Period_Ref->move(txSet_Period_Ref->x() - extra, txSet_Period_Ref->y());
+        laMonth->setGeometry(laMonth->x() - extra, laMonth->y(), laMonth->width() + extra, laMonth->height());
+        laSet_Period_Ref->resize(laSet_Period_Ref->width() - extra, laSet_Period_Ref->height());
+    }
+    // The two setting captions with a long unit take room from their lists, which need little.
+    const int extra = qMax(laInitial_Setting->sizeHint().width() - laInitial_Setting->width(),
+                           laActive_Setting->sizeHint().width() - laActive_Setting->width());
+    if (extra > 0) {
+        for (auto [caption, list] : {std::pair<QLabel*, QComboBox*>{laInitial_Setting, cobInitial_Setting},
+                                     {laActive_Setting, cobActive_Setting}}) {
+            caption->resize(caption->width() + extra, caption->height());
+            list->setGeometry(list->x() + extra, list->y(), list->width() - extra, list->height());
+        }
+    }
 }
 
 void fmRegistration::Fill_Setting_And_Operator_Lists() {
@@ -380,7 +404,8 @@ void fmRegistration::Set_Registration_Header() {
                             Get_Res_Text(27), Get_Res_Text(50), Get_Res_Text(177), active, Get_Res_Text(96),
                             Get_Res_Text(182), Get_Res_Text(118)});
     const int widths[12] = {600, 1200, 1200, 1600, 1200, 1200, 1200, 1200, 1600, 1800, 1200, 1200};
-    for (int c = 0; c < 12; ++c) lvReg->setColumnWidth(c, widths[c] / kTwips);
+    // A header wider than its designed column widens the column, so that no header is cut.
+    for (int c = 0; c < 12; ++c) lvReg->setColumnWidth(c, qMax(widths[c] / kTwips, lvReg->header()->sectionSizeHint(c)));
 }
 
 void fmRegistration::cobSite_Search_AddItem() {

@@ -1,17 +1,67 @@
 #include "shared/Controls.h"
 
-void On_Click(QAbstractButton* button, std::function<void()> handler) {
-    QObject::connect(button, &QAbstractButton::clicked, button, [handler] { handler(); });
+
+namespace {
+
+// The click handling tied to one button. A command button runs it when it is clicked; an option
+// or check box whenever its state changes, however the change came: mouse, keys, a screen
+// reader's toggle action (which changes the state without a click) or code.
+class Click_Tie : public QObject {
+public:
+    Click_Tie(QAbstractButton* button, std::function<void()> handler)
+        : QObject(button), m_button(button), m_handler(std::move(handler)) {
+        setObjectName(QStringLiteral("Click_Tie"));
+        connect(button, &QAbstractButton::toggled, this, [this](bool on) {
+            // Of an option group only the newly chosen option runs its handling.
+            if (on || !isOption()) run();
+        });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            // A checkable button's click has run the handling through its change of state.
+            if (!m_button->isCheckable()) run();
+        });
+    }
+
+    void run() { m_handler(); }
+
+private:
+    // An option button, also while its group's exclusivity is lifted to clear it.
+    bool isOption() const {
+        if (m_button->autoExclusive()) return true;
+        QButtonGroup* g = m_button->group();
+        return g && g->exclusive();
+    }
+
+    QAbstractButton* m_button;
+    std::function<void()> m_handler;
+};
+
+Click_Tie* tieOf(QAbstractButton* button) {
+    return button->findChild<Click_Tie*>(QStringLiteral("Click_Tie"), Qt::FindDirectChildrenOnly);
 }
 
+}  // namespace
+
+void On_Click(QAbstractButton* button, std::function<void()> handler) { new Click_Tie(button, std::move(handler)); }
+
 void Select_Option(QAbstractButton* button) {
+    if (button->isChecked()) {
+        // Choosing the chosen option changes nothing but still runs its handling.
+        if (Click_Tie* tie = tieOf(button)) tie->run();
+        else emit button->clicked(true);
+        return;
+    }
     button->setChecked(true);
-    emit button->clicked(true);
+    if (!tieOf(button)) emit button->clicked(true);
 }
 
 void Set_Check(QAbstractButton* box, bool on) {
+    if (box->isChecked() == on) {
+        if (Click_Tie* tie = tieOf(box)) tie->run();
+        else emit box->clicked(on);
+        return;
+    }
     box->setChecked(on);
-    emit box->clicked(on);
+    if (!tieOf(box)) emit box->clicked(on);
 }
 
 void Clear_Options(QButtonGroup* group) {

@@ -1,14 +1,16 @@
 #pragma once
 // Controls set from code behave as if the user had clicked them: their click handling runs
-// (connect a handler to `clicked` for buttons, options and check boxes, to `activated` for lists).
+// (tie a handler with On_Click for buttons, options and check boxes, to `activated` for lists).
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <functional>
 
-// Ties a button's, option's or check box's click handling to it. The handling runs however the
-// user changes the control (mouse, keys, a screen reader's action) and when code sets it through
-// Select_Option or Set_Check. Every screen connects its Click handlers through this.
+// Ties a button's, option's or check box's click handling to it. A command button runs it once per
+// click; an option once each time it becomes chosen and a check box once each time it is ticked or
+// unticked, however the change is made: mouse, keys, a screen reader's press or toggle action, or
+// code (Select_Option, Set_Check, or the checked state set directly). Every screen connects its
+// Click handlers through this.
 void On_Click(QAbstractButton* button, std::function<void()> handler);
 
 // Selects an option button (or ticks a check box) and runs its click handling, also when it is

@@ -226,7 +226,17 @@ QString chineseFace() {
 }
 }  // namespace
 
+void Map_Designed_Fonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The screens' designed "MS Sans Serif" is not on every system, and the system's own stand-in
+    // is a wider face that cuts captions; Liberation Sans keeps Arial's metrics, close to it.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+}
+
 QStringList Font_Families(const QString& family) {
+    Map_Designed_Fonts();
     QStringList families{family};
     const QString face = chineseFace();
     if (!face.isEmpty()) families.append(face);
@@ -234,13 +244,59 @@ QStringList Font_Families(const QString& family) {
 }
 
 void Set_Language_Font() {
+    Map_Designed_Fonts();
     static const QString designed = QApplication::font().family();
     QFont f = QApplication::font();
     f.setFamilies(Font_Families(designed));
     QApplication::setFont(f);
 }
 
+namespace {
+// Where a control shows something: a one-line label only where its caption is drawn.
+QRect occupied(const QWidget* w) {
+    const QRect g = w->geometry();
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || l->wordWrap() || !l->pixmap().isNull()) return g;
+    const int text = qMin(g.width(), l->sizeHint().width());
+    if (l->alignment() & Qt::AlignRight) return QRect(g.right() + 1 - text, g.top(), text, g.height());
+    if (l->alignment() & Qt::AlignHCenter) return QRect(g.left() + (g.width() - text) / 2, g.top(), text, g.height());
+    return QRect(g.left(), g.top(), text, g.height());
+}
+
+// A label placed by hand whose caption is wider than the label grows into the free room beside it,
+// up to the next control on its row or the edge of its parent: to the left when its text is
+// right-aligned, to both sides when it is centred, else to the right.
+void widenIntoFreeRoom(QLabel* label) {
+    QWidget* parent = label->parentWidget();
+    if (!parent || parent->layout() || label->wordWrap()) return;
+    const int need = label->sizeHint().width();
+    QRect r = label->geometry();
+    if (need <= r.width()) return;
+    constexpr int gap = 2;
+    int left = 0, right = parent->width() - 1;
+    for (const QWidget* s : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (s == label || s->isHidden()) continue;
+        const QRect g = occupied(s);
+        if (g.bottom() < r.top() || g.top() > r.bottom()) continue;
+        if (g.right() < r.left()) left = qMax(left, g.right() + 1 + gap);
+        if (g.left() > r.right()) right = qMin(right, g.left() - 1 - gap);
+    }
+    const int missing = need - r.width();
+    if (label->alignment() & Qt::AlignRight) {
+        r.setLeft(qMax(left, r.left() - missing));
+    } else if (label->alignment() & Qt::AlignHCenter) {
+        r.setLeft(qMax(left, r.left() - missing / 2));
+        r.setRight(qMin(right, r.left() + need - 1));
+        r.setLeft(qMax(left, r.right() + 1 - need));
+    } else {
+        r.setRight(qMin(right, r.right() + missing));
+    }
+    label->setGeometry(r);
+}
+}  // namespace
+
 void Fit_Label_Text(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) widenIntoFreeRoom(label);
     QFont f = control->font();
     while (control->sizeHint().width() > control->width() && f.pointSizeF() > 6.5) {
         f.setPointSizeF(f.pointSizeF() - 0.5);

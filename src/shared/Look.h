@@ -70,10 +70,13 @@ QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& bac
 // The font families for a control's font: the family asked for, then the Chinese face of the
 // current language, so that Chinese texts show the Traditional or Simplified glyph forms.
 QStringList Font_Families(const QString& family);
+// Maps the designed fonts that this system may lack to metric-close faces (once per run).
+void Map_Designed_Fonts();
 // Gives the application's default font the Chinese face of the current language (menus and
 // every control that keeps its designed font).
 void Set_Language_Font();
 
-// A caption too wide for its control gets a smaller font (down to 6.5 points), so that long
-// captions of some languages are not cut.
+// A caption too wide for its control is not cut: a label placed by hand first grows into the free
+// room beside it (towards the side its text is aligned away from); what still does not fit gets a
+// smaller font (down to 6.5 points).
 void Fit_Label_Text(QWidget* control);

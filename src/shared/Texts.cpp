@@ -1,10 +1,15 @@
 #include "shared/Texts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QHash>
 #include <QStringList>
 #include <array>
 
+#include "platform/System.h"
 #include "shared/Globals.h"
 
 namespace {
@@ -78,3 +83,41 @@ QString Res_Text(int n, int lang) {
 }
 
 QString Get_Res_Text(int n) { return Res_Text(n, gLanguage); }
+
+QString Qt_Translation_Name(int lang) {
+    switch (lang) {
+        case 1: return QStringLiteral("zh_TW");
+        case 2: return QStringLiteral("zh_CN");
+        case 3: return QStringLiteral("es");
+        default: return {};
+    }
+}
+
+void Load_Qt_Translations() {
+    static QTranslator* installed = nullptr;
+    static QString installedName;
+    const QString name = Qt_Translation_Name(gLanguage);
+    if (installed && name == installedName) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+        installedName.clear();
+    }
+    if (name.isEmpty()) return;
+    // Qt's own folder of translations, else a "translations" folder beside the program (where an
+    // installation without Qt's folder carries them).
+    auto* t = new QTranslator;
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QDir(Platform::programFolder()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        if (t->load(QStringLiteral("qtbase_") + name, folder)) {
+            QCoreApplication::installTranslator(t);
+            installed = t;
+            installedName = name;
+            return;
+        }
+    }
+    qWarning("Qt's translation qtbase_%s was not found", qPrintable(name));
+    delete t;
+}

@@ -218,8 +218,10 @@ void MDIForm1::Set_Menu_Captions() {
         {mAbout, 51},
         {mContact, 218},
     };
-    // Chinese captions take the glyph forms of their language.
+    // Chinese captions take the glyph forms of their language; Qt's own buttons and file dialogs
+    // speak the language too.
     Set_Language_Font();
+    Load_Qt_Translations();
     for (const auto& [action, n] : captions) action->setText(Get_Res_Text(n));
     const bool notSpanish = gLanguage != 3;
     mAccessories->setEnabled(notSpanish);

@@ -1,7 +1,9 @@
 #include "shell/fmCalendar.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
@@ -44,6 +46,7 @@ fmCalendar::fmCalendar(QWidget* parent)
     Place_Twips(Calendar1, 2160, 360, 3855, 3495);
     connect(Calendar1, &QCalendarWidget::clicked, this, &fmCalendar::Calendar1_Click);
     connect(Calendar1, &QCalendarWidget::activated, this, &fmCalendar::Calendar1_Click);
+    if (auto* days = Calendar1->findChild<QAbstractItemView*>()) days->installEventFilter(this);
 
     Image1 = Make_Logo_Strip(this, "Image1", true);
     Place_Twips(Image1, 240, 4200, 7275, 210);
@@ -64,6 +67,22 @@ void fmCalendar::Form_Load() {
 void fmCalendar::Calendar1_Click() {
     gCalendar_Date = Calendar1->selectedDate();
     accept();
+}
+
+bool fmCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress) {
+                if (!key->isAutoRepeat()) m_enterDown = true;
+            } else if (!key->isAutoRepeat() && m_enterDown) {
+                m_enterDown = false;
+                Calendar1_Click();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void fmCalendar::Form_Unload() {

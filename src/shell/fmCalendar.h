@@ -21,10 +21,16 @@ public:
     // Every way of closing the window ends here (a pick, the close box, Escape).
     void done(int result) override;
 
+protected:
+    // Enter picks the day when the key is let go, so that its release does not reach the date
+    // field the picker returns to (which takes any key there for typing).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
     void Form_Unload();
     bool m_unloaded = false;
+    bool m_enterDown = false;
 };
 
 // Shows the date picker modally and returns gCalendar_Date: the day picked, or, when the window

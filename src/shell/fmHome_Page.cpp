@@ -53,6 +53,9 @@ void fmHome_Page::Form_Load() {
     setWindowTitle(Get_Res_Text(146));
     for (PictureBox* p : {Image3, Image4, Image5, Image6, Image7, Image9, Image10})
         p->setAccessibleName(Get_Res_Text(p->property("captionText").toInt()));
+    // The banners above and below the tiles carry the program's title and its subject.
+    Image1->setAccessibleName(Get_Res_Text(95));
+    Image2->setAccessibleName(Get_Res_Text(17));
 }
 
 void fmHome_Page::Get_BMP() {

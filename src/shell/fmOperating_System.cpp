@@ -75,6 +75,7 @@ void fmOperating_System::Form_Load() {
 
 void fmOperating_System::Get_String() {
     setWindowTitle(Get_Res_Text(243));
+    Image1->setAccessibleName(Get_Res_Text(243));
     for (int i = 0; i < 7; ++i) {
         laFiles[size_t(i)]->setText(Get_Res_Text(kLinkText[i]));
         laFiles[size_t(i)]->setAccessibleName(laFiles[size_t(i)]->text());

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/Dialogs.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -84,8 +85,8 @@ fmCheck_Account::fmCheck_Account(QWidget* parent) : QDialog(parent) {
     cobAccount->setObjectName("cobAccount");
     cobAccount->hide();
 
-    connect(buEnter, &QPushButton::clicked, this, &fmCheck_Account::buEnter_Click);
-    connect(buCancel, &QPushButton::clicked, this, &fmCheck_Account::buCancel_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buCancel, [this] { buCancel_Click(); });
 }
 
 bool fmCheck_Account::Form_Load() {

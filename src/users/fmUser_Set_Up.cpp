@@ -13,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shell/Documents.h"
 #include "shared/Globals.h"
@@ -249,15 +250,15 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
              txC_Staff_Mobile[1],  txC_Servicing_Director, txC_Director_Mobile,
              nullptr};
 
-    connect(buEnter, &QPushButton::clicked, this, &fmUser_Set_Up::buEnter_Click);
-    connect(buRevise, &QPushButton::clicked, this, &fmUser_Set_Up::buRevise_Click);
-    connect(buDelete, &QPushButton::clicked, this, &fmUser_Set_Up::buDelete_Click);
-    connect(buPrint, &QPushButton::clicked, this, &fmUser_Set_Up::buPrint_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmUser_Set_Up::buBack_Click);
-    connect(buU_Right, &QPushButton::clicked, this, &fmUser_Set_Up::buU_Right_Click);
-    connect(buU_Left, &QPushButton::clicked, this, &fmUser_Set_Up::buU_Left_Click);
-    connect(buC_Right, &QPushButton::clicked, this, &fmUser_Set_Up::buC_Right_Click);
-    connect(buC_Left, &QPushButton::clicked, this, &fmUser_Set_Up::buC_Left_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buRevise, [this] { buRevise_Click(); });
+    On_Click(buDelete, [this] { buDelete_Click(); });
+    On_Click(buPrint, [this] { buPrint_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
+    On_Click(buU_Right, [this] { buU_Right_Click(); });
+    On_Click(buU_Left, [this] { buU_Left_Click(); });
+    On_Click(buC_Right, [this] { buC_Right_Click(); });
+    On_Click(buC_Left, [this] { buC_Left_Click(); });
     for (QWidget* w : std::initializer_list<QWidget*>{txU_Operating_Director[0], txU_Operating_Director[1], txU_Staff,
                                                       txC_Sales_Manager, txC_Sales_Staff[0], txC_Sales_Staff[1],
                                                       txC_Servicing_Director, txC_Servicing_Staff})
@@ -355,8 +356,20 @@ void fmUser_Set_Up::Get_String() {
     txC_Director_Mobile->setAccessibleName(Get_Res_Text(166) + " " + Get_Res_Text(159));
     txU_Staff_Mobile->setAccessibleName(Get_Res_Text(162) + " " + Get_Res_Text(159));
     txC_Staff_Mobile[2]->setAccessibleName(Get_Res_Text(167) + " " + Get_Res_Text(159));
-    lsU_Staff->setAccessibleName(Get_Res_Text(162));
-    lsC_Staff->setAccessibleName(Get_Res_Text(167));
+    // The boxes both frames have are told apart by their frame's title.
+    for (auto [user, service] : {std::pair<QWidget*, QWidget*>{txU_Address, txC_Address}, {txU_Tel, txC_Tel}, {txU_Fax, txC_Fax},
+                                 {txU_EMail, txC_EMail}, {txU_Remark, txC_Remark}}) {
+        user->setAccessibleName(user->accessibleName() + " (" + Get_Res_Text(150) + ")");
+        service->setAccessibleName(service->accessibleName() + " (" + Get_Res_Text(151) + ")");
+    }
+    // The staff lists beside the boxes their names are typed into, and the buttons between them.
+    lsU_Staff->setAccessibleName(Get_Res_Text(162) + " " + Get_Res_Text(38));
+    lsC_Staff->setAccessibleName(Get_Res_Text(167) + " " + Get_Res_Text(38));
+    buU_Right->setAccessibleName(Get_Res_Text(32) + " " + Get_Res_Text(162));
+    buU_Left->setAccessibleName(Get_Res_Text(29) + " " + Get_Res_Text(162));
+    buC_Right->setAccessibleName(Get_Res_Text(32) + " " + Get_Res_Text(167));
+    buC_Left->setAccessibleName(Get_Res_Text(29) + " " + Get_Res_Text(167));
+    Image1->setAccessibleName(Web_Page_Address());
 
     buEnter->setText(Get_Res_Text(149));
     buRevise->setText(Get_Res_Text(29));

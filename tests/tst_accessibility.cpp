@@ -1,0 +1,340 @@
+// What a user meets in every language: captions that are not cut, every screen's controls named
+// from their captions for a screen reader, and options and check boxes changed through the
+// accessibility actions running their handling.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "calculator/fmCalculation.h"
+#include "monitoring/fmSystem_Parameters.h"
+#include "registration/fmRegistration.h"
+#include "shared/Controls.h"
+#include "shared/Db.h"
+#include "shared/Globals.h"
+#include "shared/Texts.h"
+#include "shell/MDIForm1.h"
+#include "shell/Screens.h"
+#include "shell/fmCalendar.h"
+#include "shell/fmOperating_System.h"
+#include "shared/Picture.h"
+#include "support/Accessibility.h"
+#include "support/Fixture.h"
+#include "users/AccountCheck.h"
+
+using Platform::Answer;
+using Platform::Script::answer;
+
+namespace {
+
+void switchTo(MDIForm1* w, int lang) {
+    switch (lang) {
+        case 0: w->mEng_Click(); break;
+        case 1: w->mTC_Click(); break;
+        case 2: w->mSC_Click(); break;
+        case 3: w->mSpanish_Click(); break;
+    }
+}
+
+// A site record with a managing operator (the account check asks for one) and a lubricator.
+MDIForm1* startWithData(Fixture& fx) {
+    fx.sql("insert into user_ref(u_operating_director_0, u_operating_director_1, u_staff_mobile, c_sales_manager, "
+           "c_servicing_director, c_staff_mobile, c_supplier) values('Ann', '', 'Bob,0911', 'Dan', '', "
+           "'Eve,1', 'Service Co')");
+    fx.addLubricator("S1", 1);
+    return fx.start();
+}
+
+// The started program in a language, with no working screen open.
+MDIForm1* startIn(Fixture& fx, int lang) {
+    MDIForm1* w = startWithData(fx);
+    Screens::unloadAll();
+    switchTo(w, lang);
+    return w;
+}
+
+// Runs an accessibility action of a control, as a screen reader does over the accessibility bus.
+void doAction(QWidget* control, const QString& action) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(a && a->actionInterface());
+    QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(control->objectName()));
+    a->actionInterface()->doAction(action);
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+    static void languages() {
+        QTest::addColumn<int>("lang");
+        for (int lang = 0; lang < 4; ++lang) QTest::newRow(qPrintable(Text_Table_Name(lang))) << lang;
+    }
+
+private slots:
+    void init() { gLanguage = 0; }
+    void cleanup() {
+        Screens::unloadAll();
+        gLanguage = 0;
+    }
+
+    void everyScreenNamesItsControls_data();
+    void everyScreenNamesItsControls();
+    void namesCarryTheirCaptions();
+
+    void guidebookLinksAreNotCut_data() { languages(); }
+    void guidebookLinksAreNotCut();
+    void registrationCaptionsAreNotCut_data() { languages(); }
+    void registrationCaptionsAreNotCut();
+    void calculatorNotesKeepApart_data() { languages(); }
+    void calculatorNotesKeepApart();
+
+    void clickHandlingRunsOncePerChange_data();
+    void clickHandlingRunsOncePerChange();
+    void optionsChosenByScreenReaderAreStored_data();
+    void optionsChosenByScreenReaderAreStored();
+};
+
+// ---- names ------------------------------------------------------------------------------------
+
+void TestAccessibility::everyScreenNamesItsControls_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("screen");
+    const QStringList screens = {"shell",       "home page", "guidebook",  "user set up",  "registration",
+                                 "calculator", "system parameters", "date picker", "account check"};
+    for (int lang = 0; lang < 4; ++lang)
+        for (const QString& s : screens)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(lang).arg(s))) << lang << s;
+}
+
+void TestAccessibility::everyScreenNamesItsControls() {
+    QFETCH(int, lang);
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    std::unique_ptr<QWidget> own;
+    QWidget* walked = nullptr;
+    if (screen == "shell") walked = w;
+    else if (screen == "home page") walked = Screens::bringToFront(ScreenCode::Home_Page);
+    else if (screen == "guidebook") walked = Screens::bringToFront(ScreenCode::Guidebook);
+    else if (screen == "user set up") walked = Screens::bringToFront(ScreenCode::User_Set_Up);
+    else if (screen == "registration") walked = Screens::bringToFront(ScreenCode::Registration);
+    else if (screen == "calculator") walked = Screens::bringToFront(ScreenCode::Calculation);
+    else if (screen == "system parameters") walked = fmSystem_Parameters::showWindow(w);
+    else if (screen == "date picker") {
+        own = std::make_unique<fmCalendar>();
+        walked = own.get();
+    } else if (screen == "account check") {
+        auto* check = new fmCheck_Account;
+        own.reset(check);
+        QVERIFY(check->Form_Load());
+        walked = check;
+    }
+    QVERIFY(walked);
+    const QStringList faults = Missing_Accessible_Names(walked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    if (screen == "system parameters") walked->close();
+}
+
+void TestAccessibility::namesCarryTheirCaptions() {
+    Fixture fx;
+    startIn(fx, 0);
+    auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
+    QVERIFY(calc);
+    // The rotation-speed lists by their bearing type, the motor's by its caption and unit.
+    QCOMPARE(Accessible_Name_Of(calc->cobRotation_Speeds[0]), QString("Deep groove ball bearings Rotation speeds:"));
+    QCOMPARE(Accessible_Name_Of(calc->cobRPM), QString("Rotation speeds: rpm"));
+    // A result box is told apart from the instruction box of the same caption.
+    QVERIFY(Accessible_Name_Of(calc->txVolume[0]) != Accessible_Name_Of(calc->txVolume[1]));
+    QVERIFY(Accessible_Name_Of(calc->txVolume[0]).startsWith("Replenishing volume:"));
+    QVERIFY(Accessible_Name_Of(calc->txVolume[1]).startsWith("Replenishing volume:"));
+    QVERIFY(Accessible_Name_Of(calc->txInterval[0]).contains("hrs"));
+    // The registration screen's feed-rate boxes by their caption and unit.
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QCOMPARE(Accessible_Name_Of(reg->txG_Week), QString("Feed rate g/per week"));
+    QCOMPARE(Accessible_Name_Of(reg->txSet_Period_Ref), QString("Setting period reference M"));
+}
+
+// ---- captions --------------------------------------------------------------------------------
+
+void TestAccessibility::guidebookLinksAreNotCut() {
+    QFETCH(int, lang);
+    Fixture fx;
+    startIn(fx, lang);
+    auto* guide = Screens::bringToFrontAs<fmOperating_System>(ScreenCode::Guidebook);
+    QVERIFY(guide);
+    // A link too long for one line wraps onto the second its place has room for; no word is cut.
+    for (QLabel* link : guide->laFiles) {
+        const QString what = QString("%1 \"%2\" in %3 x %4 px (%5)")
+                                 .arg(link->objectName(), link->text())
+                                 .arg(link->width())
+                                 .arg(link->height())
+                                 .arg(QFontInfo(link->font()).family());
+        for (const QString& word : link->text().split(' '))
+            QVERIFY2(link->fontMetrics().horizontalAdvance(word) <= link->width(), qPrintable(what));
+        QVERIFY2(link->heightForWidth(link->width()) <= link->height(), qPrintable(what));
+    }
+}
+
+void TestAccessibility::registrationCaptionsAreNotCut() {
+    QFETCH(int, lang);
+    Fixture fx;
+    startIn(fx, lang);
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QVERIFY(reg);
+    // Every caption whole, in the screens' size (8 points), and inside its frame.
+    for (QLabel* l : reg->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->isHidden() || l->property("picture").toBool() || qobject_cast<PictureBox*>(l))
+            continue;
+        const QString what = QString("%1 \"%2\"").arg(l->objectName(), l->text());
+        QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(what + " is cut"));
+        QVERIFY2(l->font().pointSizeF() >= 8, qPrintable(what + " is drawn smaller"));
+        QVERIFY2(l->geometry().right() < l->parentWidget()->width(), qPrintable(what + " runs out of its frame"));
+    }
+    // The list's column headers whole.
+    for (int c = 0; c < reg->lvRegModel->columnCount(); ++c)
+        QVERIFY2(reg->lvReg->columnWidth(c) >= reg->lvReg->header()->sectionSizeHint(c),
+                 qPrintable(reg->lvRegModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
+void TestAccessibility::calculatorNotesKeepApart() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
+    QVERIFY(calc);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The notes heading the middle and right columns of each tab read as two, not as one line.
+    for (auto [left, right] : {std::pair{calc->Label5, calc->Label13}, {calc->Label1, calc->Label17}}) {
+        calc->SSTab1->setCurrentWidget(left == calc->Label5 ? calc->Frame1 : calc->Frame3);
+        QApplication::processEvents();
+        const QPoint l = left->mapTo(calc, QPoint(left->width(), 0));
+        const QPoint r = right->mapTo(calc, QPoint(0, 0));
+        QVERIFY2(r.x() - l.x() >= left->fontMetrics().height(),
+                 qPrintable(QString("%1 px between the notes").arg(r.x() - l.x())));
+    }
+}
+
+// ---- click handling ---------------------------------------------------------------------------
+
+void TestAccessibility::clickHandlingRunsOncePerChange_data() {
+    QTest::addColumn<QString>("kind");  // "option" or "check"
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("runs");
+    for (const QString kind : {"option", "check"}) {
+        QTest::newRow(qPrintable(kind + " mouse")) << kind << "mouse" << 1;
+        QTest::newRow(qPrintable(kind + " space key")) << kind << "space" << 1;
+        QTest::newRow(qPrintable(kind + " toggle action")) << kind << "toggle" << 1;
+        QTest::newRow(qPrintable(kind + " press action")) << kind << "press" << 1;
+        QTest::newRow(qPrintable(kind + " set by code")) << kind << "code" << 1;
+    }
+    QTest::newRow("options cleared") << "option" << "clear" << 0;
+    QTest::newRow("option chosen again by code") << "option" << "again" << 1;
+    QTest::newRow("option chosen again by mouse") << "option" << "mouse again" << 0;
+    QTest::newRow("check unticked by mouse") << "check" << "mouse again" << 1;
+}
+
+void TestAccessibility::clickHandlingRunsOncePerChange() {
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    QFETCH(int, runs);
+    QWidget form;
+    QButtonGroup group;
+    QAbstractButton* button = nullptr;
+    QAbstractButton* other = nullptr;
+    if (kind == "option") {
+        button = new QRadioButton("A", &form);
+        other = new QRadioButton("B", &form);
+        other->move(0, 30);
+        group.addButton(button);
+        group.addButton(other);
+    } else {
+        button = new QCheckBox("A", &form);
+    }
+    int count = 0, otherCount = 0;
+    On_Click(button, [&] { ++count; });
+    if (other) On_Click(other, [&] { ++otherCount; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (how == "again" || how == "mouse again") {
+        button->setChecked(true);
+        count = 0;
+    }
+    if (how == "mouse" || how == "mouse again") QTest::mouseClick(button, Qt::LeftButton);
+    else if (how == "space") {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    } else if (how == "toggle") doAction(button, QAccessibleActionInterface::toggleAction());
+    else if (how == "press") {
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(button->isChecked());
+    } else if (how == "code" || how == "again") kind == "option" ? Select_Option(button) : Set_Check(button, true);
+    else if (how == "clear") {
+        Select_Option(button);
+        count = 0;
+        Clear_Options(&group);
+        QVERIFY(!button->isChecked());
+    }
+    QCOMPARE(count, runs);
+    // The option that lost the choice runs nothing.
+    QCOMPARE(otherCount, 0);
+}
+
+void TestAccessibility::optionsChosenByScreenReaderAreStored_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("lubricatorType");
+    QTest::addColumn<int>("equType");
+    QTest::addColumn<int>("balance");
+    QTest::addColumn<int>("capacity");
+    QTest::newRow("150ml general bearing") << "op150" << "opGeneral_Bearing" << 0 << 0 << 150 << 15000;
+    QTest::newRow("250ml electric motor") << "op250" << "opElectric_Motor" << 1 << 1 << 250 << 25000;
+}
+
+void TestAccessibility::optionsChosenByScreenReaderAreStored() {
+    QFETCH(QString, size);
+    QFETCH(QString, type);
+    QFETCH(int, lubricatorType);
+    QFETCH(int, equType);
+    QFETCH(int, balance);
+    QFETCH(int, capacity);
+    Fixture fx;
+    startWithData(fx);
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    QVERIFY(reg);
+    gApproval_By = "Ann";
+    reg->buAdd_Click();
+    reg->txInstall_Region->setText("Hall 1");
+    reg->txApplication->setText("Conveyor");
+    reg->txInstall_Date->setText("2026/03/10");
+    reg->txEquipment_No->setText("EQ-1");
+    reg->txGrease_No->setText("EP2");
+    reg->txRFID->setText("RF1");
+    Set_List_Index(reg->cobInitial_Setting, 6);
+    Set_List_Index(reg->cobOperator, 1);
+    reg->txSerial_No->setText("SR-1");
+    // The options as a screen reader chooses them: the accessibility bus's toggle.
+    doAction(reg->findChild<QRadioButton*>(size), QAccessibleActionInterface::toggleAction());
+    doAction(reg->findChild<QRadioButton*>(type), QAccessibleActionInterface::toggleAction());
+    QVERIFY(reg->findChild<QRadioButton*>(size)->isChecked());
+    answer(Answer::Yes);
+    reg->buEnter_Click();
+    const auto rows = fx.rows("select * from kv_ref where serial_no='SR-1'");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value("lubricator_type").toInt(), lubricatorType);
+    QCOMPARE(rows[0].value("equ_type").toInt(), equType);
+    QCOMPARE(rows[0].value("balance").toInt(), balance);
+    QCOMPARE(rows[0].value("inspection_capacity").toInt(), capacity);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
