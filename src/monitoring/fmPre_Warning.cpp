@@ -1,6 +1,9 @@
 #include "monitoring/fmPre_Warning.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -53,6 +56,7 @@ QVariant Board_Grid_Model::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             if (filled && c == kLightColumn) return Ole_Color(Light_Colour(Light_Of(m_rows[r])));
             return {};
+
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             if (filled && c == kLightColumn) return Light_Meaning(Light_Of(m_rows[r]));
@@ -75,6 +79,33 @@ void Board_Grid_Model::setTitles(const QStringList& titles) {
     m_titles = titles;
     emit headerDataChanged(Qt::Horizontal, 0, kBoard_Columns - 1);
 }
+
+namespace {
+
+// Draws the light as a disc in its colour, the same size in every language.
+class Light_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (!colour.isValid()) return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        const int d = qMax(4, qMin(option.rect.height() - 4, Twips(210)));
+        QRect disc(0, 0, d, d);
+        disc.moveCenter(option.rect.center());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour.value<QColor>());
+        painter->drawEllipse(disc);
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 // ---- construction ----------------------------------------------------------------------------------
 
@@ -148,12 +179,14 @@ void fmPre_Warning::buildControls() {
     fGrid1->setModel(fGrid1Model);
     fGrid1->verticalHeader()->hide();
     fGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fGrid1->verticalHeader()->setMinimumSectionSize(1);  // twenty rows fit in every language
     fGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    fGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap)));
     fGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     fGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     fGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fGrid1->setWordWrap(false);
+    fGrid1->setItemDelegateForColumn(kLightColumn, new Light_Delegate(fGrid1));
 
     buPrev_Pages = button(Frame1, "buPrev_Pages", 120, 6435, 1335, 0xFFFFFF);
     for (int i = 0; i < kBoard_Page_Buttons; ++i) {
@@ -277,7 +310,20 @@ void fmPre_Warning::Set_Board_Captions() {
 void fmPre_Warning::Init_Board_Grid() {
     fGrid1Model->setTitles(Board_Titles());
     fGrid1Model->setRows({});
-    for (int c = 0; c < kBoard_Columns; ++c) fGrid1->setColumnWidth(c, Twips(Board_Column_Width(c)));
+    // A title wider than its column takes a second line.
+    QHeaderView* header = fGrid1->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    // The designed widths are a little wider than the grid: they are narrowed to fit it.
+    int designed = 0;
+    for (int c = 0; c < kBoard_Columns; ++c) designed += Board_Column_Width(c);
+    const double fit = qMin(1.0, double(fGrid1->width() - 2 * fGrid1->frameWidth()) / Twips(designed));
+    int lines = 1;
+    for (int c = 0; c < kBoard_Columns; ++c) {
+        const int width = int(Twips(Board_Column_Width(c)) * fit);
+        fGrid1->setColumnWidth(c, width);
+        if (metrics.horizontalAdvance(Board_Titles()[c]) + 8 > width) lines = 2;
+    }
+    header->setFixedHeight(metrics.lineSpacing() * lines + 6);
 }
 
 void fmPre_Warning::Fill_Site_Search_List() {
