@@ -8,7 +8,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include "monitoring/Board.h"
+#include "platform/Report.h"
+#include "shared/Helpers.h"
+#include "shared/Printout.h"
+#include "shared/Texts.h"
 #include "monitoring/fmComm.h"
 #include "monitoring/fmPre_Warning.h"
 #include "platform/System.h"
@@ -151,6 +158,8 @@ private slots:
     void clock();
     void menuAndTileOpenTheBoard();
     void printTableFollowsTheBoard();
+    void printout_data();
+    void printout();
 };
 
 void TestBoard::firstOpening() {
@@ -747,6 +756,85 @@ void TestBoard::printTableFollowsTheBoard() {
     b->buPrint_Click();
     QCOMPARE(printedSerials(), (QStringList{"A1", "B2", "C3"}));
     QCOMPARE(gBoard_Print_Table.value(0, "no_").toInt(), 1);
+}
+
+void TestBoard::printout_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Simplified Chinese") << 2;
+}
+
+// The lines of each page of a PDF as pdftotext lays them out.
+QList<QStringList> pdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) qFatal("pdftotext failed on %s", qPrintable(pdf));
+    // Chinese glyphs that are also radicals come back as the radical: the compatible form is the
+    // character the page shows.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QList<QStringList> pages;
+    for (const QString& page : text.split('\f', Qt::SkipEmptyParts))
+        if (!page.trimmed().isEmpty()) pages << page.split('\n');
+    return pages;
+}
+
+// The line of a page holding every one of the words, in this order.
+bool hasLine(const QStringList& lines, const QStringList& words) {
+    QStringList escaped;
+    for (const QString& w : words)
+        escaped << QRegularExpression::escape(w.normalized(QString::NormalizationForm_KC));
+    const QRegularExpression line(escaped.join("\\s+"));
+    for (const QString& l : lines)
+        if (line.match(l).hasMatch()) return true;
+    return false;
+}
+
+void TestBoard::printout() {
+    QFETCH(int, language);
+    Fixture fx;
+    fx.addSiteRecord();
+    gLanguage = quint8(language);
+    add(fx, {.serial = "R1", .equipment = "EQ-9", .equType = 2, .balance = 7});
+    addMany(fx, 24);
+    fmPre_Warning* b = openBoard(fx);
+    Build_Contact_Line();
+    Select_Option(b->opAll);
+    Select_Option(b->opAsc);
+    b->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    QCOMPARE(report->layout().caption, Res_Text(107, language));
+    QVERIFY(report->layout().landscape);
+    const QString pdf = fx.path("board.pdf");
+    QVERIFY(report->writePdf(pdf));
+    const QList<QStringList> pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 2);
+
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList& lines = pages[p];
+        QVERIFY(hasLine(lines, {Print_Date_Text(Platform::today())}));
+        QVERIFY(hasLine(lines, {Res_Text(107, language)}));
+        QStringList titles;
+        for (int n : {43, 18, 171, 27, 50, 222, 231, 47}) titles << Res_Text(n, language).split(' ');
+        QVERIFY2(hasLine(lines, titles), qPrintable(lines.join('\n')));
+        QVERIFY(hasLine(lines, {Res_Text(269, language)}));
+        QVERIFY(hasLine(lines, gContact_Line.split(' ', Qt::SkipEmptyParts)));
+        // The footer ends with the page number after its label; pdftotext may give the Chinese
+        // label as a radical, so the label's text is read from the laid-out page.
+        const QRegularExpression pageNo("\\S\\s+" + QString::number(p + 1) + "\\s*$");
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return pageNo.match(l).hasMatch(); }));
+        QStringList footer;
+        for (const auto& item : report->items(p))
+            if (item.control && (item.control->name == "laPage" || item.control->name == "laPage_Cnt")) footer << item.text;
+        QCOMPARE(footer, (QStringList{Res_Text(108, language), QString::number(p + 1)}));
+    }
+    // The repeater prints its stored equipment no. and balance, no mark and no warned date; a
+    // warned lubricator its mark and the warned date the board shows.
+    QVERIFY(hasLine(pages[0], {"1", "R1", "Hall 1", "Conveyor", "EQ-9", "2026/06/30", "7"}));
+    QVERIFY(!hasLine(pages[0], {"R1", "★"}));
+    QVERIFY(hasLine(pages[0], {"2", "S0001", "Hall 1", "2026/06/30", "50", "★", "2026/06/15"}));
+    QVERIFY(hasLine(pages[1], {"25", "S0024", "Hall 1", "2026/06/30", "50", "★", "2026/06/15"}));
+    gLanguage = 0;
 }
 
 QTEST_MAIN(TestBoard)

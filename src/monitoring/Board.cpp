@@ -2,10 +2,12 @@
 
 #include <QSqlQuery>
 
+#include "platform/Report.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
+#include "shared/Printout.h"
 #include "shared/Texts.h"
 
 namespace {
@@ -211,4 +213,16 @@ void Build_Board_Print_Table(const Board_Query& query) {
         gBoard_Print_Table.append({r.number, r.serialNo, r.installRegion, r.application, r.equipmentNo, r.etr,
                                    r.balance.isNull() ? QVariant(0) : r.balance,
                                    r.warning1 ? QStringLiteral("★") : QString(), Warned_Date(r)});
+}
+
+std::shared_ptr<Platform::Report> Make_Board_Report() {
+    if (!gBoard_Print_Table.isOpen()) Make_Board_Print_Table();
+    gBoard_Print_Table.sortBy("no_");
+    auto report = Platform::Report::create("DataReport3");
+    if (!report) return nullptr;
+    report->setLandscape(true);
+    report->layout().caption = Get_Res_Text(107);
+    report->setData(gBoard_Print_Table);
+    Set_Printout_Texts(*report);
+    return report;
 }

@@ -8,6 +8,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
+
+namespace Platform {
+class Report;
+}
 
 constexpr int kBoard_Page_Rows = 20;     // rows of one page
 constexpr int kBoard_Page_Buttons = 10;  // page buttons below the grid
@@ -108,3 +113,7 @@ qint64 Typed_Page(const QString& text, qint64 pageCount);
 // its stored texts and balance, "★" for a low-level warning, and the warned date the board shows.
 // Throws DbError (the table is then empty).
 void Build_Board_Print_Table(const Board_Query& query);
+
+// The printout of gBoard_Print_Table as it is, in the order of no_: layout DataReport3 on a
+// landscape page, captions in the current language. nullptr when the layout cannot be made.
+std::shared_ptr<Platform::Report> Make_Board_Report();

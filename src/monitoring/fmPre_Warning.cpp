@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include "platform/Dialogs.h"
+#include "platform/Report.h"
 #include "platform/System.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
@@ -623,4 +624,5 @@ void fmPre_Warning::buPrint_Click() {
         Report_Db_Error(e);
         return;
     }
+    if (auto report = Make_Board_Report()) Platform::Report::showPreview(report);
 }
