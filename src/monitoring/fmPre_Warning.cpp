@@ -27,6 +27,7 @@
 #include "shared/Look.h"
 #include "shared/MemTable.h"
 #include "shared/Picture.h"
+#include "shared/SearchBar.h"
 #include "shared/Texts.h"
 #include "shell/Documents.h"
 #include "shell/fmCalendar.h"
@@ -487,13 +488,7 @@ bool fmPre_Warning::searchingByDate() const {
 }
 
 void fmPre_Warning::cobSite_Search_Click() {
-    const Board_Search_Field& f = Board_Search_Field_At(qMax(0, cobSite_Search->currentIndex()));
-    if (f.maxLength > 0) {
-        txFrom->setMaxLength(f.maxLength);
-        txTo->setMaxLength(f.maxLength);
-    }
-    txFrom->clear();
-    txTo->clear();
+    Reset_Search_Boxes(txFrom, txTo, Board_Search_Field_At(qMax(0, cobSite_Search->currentIndex())).maxLength);
     Search_Serial_Missing = false;
     Build_Board_Query();
 }
@@ -525,28 +520,13 @@ void fmPre_Warning::dateBoxDblClick(QLineEdit* box) {
     Build_Board_Query();
 }
 
-void fmPre_Warning::dateBoxKeyUp(QLineEdit* box) {
-    Platform::MsgBox(Get_Res_Text(34), Buttons::OK, Icon::Exclamation, Get_Res_Text(209));
-    box->setText(Normalize_Date(Date_Text(Last_Picked_Date)));
-    box->setFocus();
-}
-
 void fmPre_Warning::boxLostFocus(QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return;
-    if (Board_Search_Field_At(qMax(0, cobSite_Search->currentIndex())).kind == Board_Search_Field::Serial) {
-        bool known = false;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Search_Serial_Missing = true;
-            box->setFocus();
-            return;
-        }
+    const bool serialField =
+        Board_Search_Field_At(qMax(0, cobSite_Search->currentIndex())).kind == Board_Search_Field::Serial;
+    switch (Leave_Search_Box(box, serialField)) {
+        case Search_Box_Left::Empty: return;
+        case Search_Box_Left::Missing: Search_Serial_Missing = true; return;
+        case Search_Box_Left::Accepted: break;
     }
     Search_Serial_Missing = false;
     Build_Board_Query();
@@ -596,7 +576,7 @@ bool fmPre_Warning::eventFilter(QObject* watched, QEvent* event) {
             if (isEnter(key))
                 Build_Board_Query();
             else
-                dateBoxKeyUp(box);
+                Refuse_Date_Typing(box, Last_Picked_Date);
             return true;
         }
         default: break;

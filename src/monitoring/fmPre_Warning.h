@@ -125,7 +125,6 @@ private:
     Board_Filter filter() const;
     bool searchingByDate() const;
     void dateBoxDblClick(QLineEdit* box);
-    void dateBoxKeyUp(QLineEdit* box);
     void boxLostFocus(QLineEdit* box);
     void showEmptyResult();
     void showPageButtons();

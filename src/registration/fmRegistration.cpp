@@ -29,6 +29,7 @@
 #include "shared/Look.h"
 #include "shared/Texts.h"
 #include "shared/Picture.h"
+#include "shared/SearchBar.h"
 #include "shell/Documents.h"
 #include "shell/MDIForm1.h"
 #include "shell/fmCalendar.h"
@@ -412,13 +413,7 @@ void fmRegistration::buPrint_Click() {
 }
 
 void fmRegistration::cobSite_Search_Click() {
-    const Search_Field& f = Registration_Search_Field(cobSite_Search->currentIndex());
-    if (f.maxLength > 0) {
-        txFrom->setMaxLength(f.maxLength);
-        txTo->setMaxLength(f.maxLength);
-    }
-    txFrom->clear();
-    txTo->clear();
+    Reset_Search_Boxes(txFrom, txTo, Registration_Search_Field(cobSite_Search->currentIndex()).maxLength);
     Search_Serial_Missing = false;
     Load_Registration_List();
 }
@@ -434,21 +429,10 @@ void fmRegistration::opDesc_Click() {
 }
 
 void fmRegistration::fromToLostFocus(QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == 2) {
-        bool known = false;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Search_Serial_Missing = true;
-            box->setFocus();
-            return;
-        }
+    switch (Leave_Search_Box(box, cobSite_Search->currentIndex() == 2)) {
+        case Search_Box_Left::Empty: return;
+        case Search_Box_Left::Missing: Search_Serial_Missing = true; return;
+        case Search_Box_Left::Accepted: break;
     }
     Search_Serial_Missing = false;
     Load_Registration_List();
@@ -641,11 +625,7 @@ void fmRegistration::txTo_DblClick() {
     Load_Registration_List();
 }
 
-void fmRegistration::Date_Field_KeyUp(QLineEdit* box) {
-    Platform::MsgBox(Get_Res_Text(34), Buttons::OK, Icon::Exclamation, Get_Res_Text(209));
-    box->setText(Normalize_Date(Date_Text(Last_Picked_Date)));
-    box->setFocus();
-}
+void fmRegistration::Date_Field_KeyUp(QLineEdit* box) { Refuse_Date_Typing(box, Last_Picked_Date); }
 
 Entry_Panel fmRegistration::panel() const {
     Entry_Panel p;
