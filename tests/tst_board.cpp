@@ -27,7 +27,9 @@
 #include "shell/MDIForm1.h"
 #include "shell/ScreenFactories.h"
 #include "shell/Screens.h"
+#include "shell/Documents.h"
 #include "shell/fmCalendar.h"
+#include "shared/Picture.h"
 #include "support/Fixture.h"
 
 #include <QCalendarWidget>
@@ -157,6 +159,7 @@ private slots:
     void doubleClickOpensIndividualRecord();
     void clock();
     void menuAndTileOpenTheBoard();
+    void languageSwitchReloadsWithoutSaving();
     void printTableFollowsTheBoard();
     void printout_data();
     void printout();
@@ -729,7 +732,37 @@ void TestBoard::menuAndTileOpenTheBoard() {
     auto* home = Screens::instanceOf<WorkingScreen>(ScreenCode::Home_Page);
     QVERIFY(home);
     QTest::mouseClick(home->findChild<QWidget*>("Image5"), Qt::LeftButton);
-    QVERIFY(Screens::instanceOf<fmPre_Warning>(ScreenCode::Pre_Warning));
+    b = Screens::instanceOf<fmPre_Warning>(ScreenCode::Pre_Warning);
+    QVERIFY(b);
+    // The logo strip of the language opens the maker's web page.
+    QVERIFY(b->Image1->pictureFile().endsWith("copyright_eng(tallowin).bmp"));
+    QTest::mouseClick(b->Image1, Qt::LeftButton);
+    QCOMPARE(Platform::shellOpened(), QStringList{Web_Page_Address()});
+}
+
+void TestBoard::languageSwitchReloadsWithoutSaving() {
+    Fixture fx;
+    fx.addSiteRecord();
+    add(fx, {.serial = "A1", .w1 = 1});
+    add(fx, {.serial = "B2"});
+    MDIForm1* w = fx.start();
+    w->mPre_Warning_Click();
+    auto* b = Screens::instanceOf<fmPre_Warning>(ScreenCode::Pre_Warning);
+    Select_Option(b->opAll);
+    w->mSC_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    b = Screens::instanceOf<fmPre_Warning>(ScreenCode::Pre_Warning);
+    QVERIFY(b);
+    // The board comes back with the state saved last, not the one it showed.
+    QVERIFY(b->opWarning->isChecked());
+    QCOMPARE(shown(b), QStringList{"A1"});
+    QCOMPARE(b->windowTitle(), Res_Text(35, 2));
+    QCOMPARE(b->opAll->text(), Res_Text(38, 2));
+    QCOMPARE(b->cobSite_Search->itemText(4), Res_Text(222, 2));
+    QCOMPARE(b->fGrid1Model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), Res_Text(231, 2));
+    QCOMPARE(cell(b, 0, 0), QString("1"));
+    QVERIFY(b->Image1->pictureFile().endsWith("copyright_cn(tallowin).bmp"));
+    w->mEng_Click();
 }
 
 void TestBoard::printTableFollowsTheBoard() {
