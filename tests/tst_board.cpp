@@ -152,6 +152,7 @@ private slots:
     void typedPage_data();
     void typedPage();
     void emptyResult();
+    void nothingRegistered();
     void savedFilterComesBack();
     void levelCheckRefreshes_data();
     void levelCheckRefreshes();
@@ -564,9 +565,34 @@ void TestBoard::emptyResult() {
     QCOMPARE(b->txPage->text(), QString("1"));
     QTest::keyClick(b->txPage, Qt::Key_Return);
     QCOMPARE(b->txPage->text(), QString("0"));
-    // Print still prints the empty table (header and footer only).
+    // Print still prints the empty table: page header and footer, no rows.
     b->buPrint_Click();
     QCOMPARE(gBoard_Print_Table.rowCount(), 0);
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    report->layoutAll();
+    QCOMPARE(report->pageCount(), 1);
+    QVERIFY(report->pageTexts(0).contains("Pre-Warning Monitor"));
+    QVERIFY(report->pageTexts(0).contains("Comment:"));
+}
+
+void TestBoard::nothingRegistered() {
+    Fixture fx;
+    fmPre_Warning* b = openBoard(fx);
+    QVERIFY(b);
+    QVERIFY(b->Board_Loading);
+    QCOMPARE(b->fGrid1Model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Serial No."));
+    QCOMPARE(shown(b), QStringList{});
+    // Nothing rebuilds, nothing prints, a typed page shows nothing.
+    b->txFrom->setText("X");
+    Select_Option(b->opAll);
+    QCOMPARE(b->txFrom->text(), QString());
+    b->buPrint_Click();
+    QVERIFY(!Platform::Report::lastShown());
+    b->txPage->setText("3");
+    b->buEnter_Click();
+    QCOMPARE(b->txPage->text(), QString("3"));
+    QCOMPARE(shown(b), QStringList{});
 }
 
 void TestBoard::savedFilterComesBack() {
