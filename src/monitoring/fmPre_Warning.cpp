@@ -310,7 +310,8 @@ void fmPre_Warning::Set_Board_Captions() {
 }
 
 void fmPre_Warning::Init_Board_Grid() {
-    fGrid1Model->setTitles(Board_Titles());
+    const QStringList titles = Board_Titles();
+    fGrid1Model->setTitles(titles);
     fGrid1Model->setRows({});
     // A title wider than its column takes a second line.
     QHeaderView* header = fGrid1->horizontalHeader();
@@ -323,7 +324,7 @@ void fmPre_Warning::Init_Board_Grid() {
     for (int c = 0; c < kBoard_Columns; ++c) {
         const int width = int(Twips(Board_Column_Width(c)) * fit);
         fGrid1->setColumnWidth(c, width);
-        if (metrics.horizontalAdvance(Board_Titles()[c]) + 8 > width) lines = 2;
+        if (metrics.horizontalAdvance(titles[c]) + 8 > width) lines = 2;
     }
     header->setFixedHeight(metrics.lineSpacing() * lines + 6);
 }
