@@ -78,6 +78,32 @@ const QImage& measureDevice() {
 
 constexpr int kTextFlags = Qt::AlignTop | Qt::TextWordWrap;
 
+// Height of one line of a text in twips. Chinese characters come from a fallback font whose lines
+// are taller than those of the Latin font.
+double lineHeight(const ReportFont& f, const QString& text) {
+    bool wide = false;
+    for (QChar c : text)
+        if (c.unicode() >= 0x2E80) {
+            wide = true;
+            break;
+        }
+    static QHash<QString, double> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(wide);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QFont q(f.name);
+        q.setPointSizeF(f.size);
+        q.setBold(f.bold);
+        q.setItalic(f.italic);
+        q.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF fm(q, &measureDevice());
+        const double h = wide ? fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A\u5B57")).height()
+                              : fm.lineSpacing();
+        it = cache.insert(key, std::max(h, fm.lineSpacing()));
+    }
+    return *it;
+}
+
 bool isText(const ReportControl& c) { return c.type == ReportControl::Label || c.type == ReportControl::TextBox; }
 
 }  // namespace
@@ -463,7 +489,16 @@ void Report::paintPage(QPainter& p, int page, double scale) const {
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
-                p.drawText(it.rect, int(c.align) | kTextFlags, it.text);
+                if (c.canGrow) {
+                    p.drawText(it.rect, int(c.align) | kTextFlags, it.text);
+                } else {
+                    // Cut after the last whole line that fits, so no half line shows.
+                    const double line = lineHeight(c.font, it.text);
+                    const double lines = std::max(1.0, std::floor(it.rect.height() / line + 0.01));
+                    QRectF r = it.rect;
+                    r.setHeight(std::min(r.height(), lines * line));
+                    p.drawText(r, int(c.align) | kTextFlags, it.text);
+                }
                 break;
             case ReportControl::Line:
                 p.setPen(QPen(Qt::black, c.lineWidth));
