@@ -373,7 +373,8 @@ void TestReports::cutAndGrow() {
     // Room under the box, inside the row's band.
     const QRectF under(names[1].rect.left(), names[1].rect.top() + 300, 2000, 180);
     if (!canGrow) {
-        QCOMPARE(names[1].rect.height(), 255.0);
+        // Cut to the one whole line that fits in the box's 255 twips.
+        QVERIFY(names[1].rect.height() <= 255 && names[1].rect.height() > 255 / 2);
         QCOMPARE(names[2].rect.top(), names[1].rect.top() + 500);
         QCOMPARE(vertical[0].rect.height(), 500.0);
         QCOMPARE(bottom[0].rect.top(), names[1].rect.top() + 500);
@@ -387,7 +388,8 @@ void TestReports::cutAndGrow() {
         QCOMPARE(bottom[0].rect.top(), names[1].rect.top() + 500 + growth);
         QVERIFY(inkIn(img, under) > 0);
         // The other boxes of the row keep their place and size.
-        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.height(), 255.0);
+        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.top(), names[1].rect.top());
+        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.height(), itemsOf(*r, 0, "txCount")[0].rect.height());
         // Nothing of the grown text reaches into the next row.
         QCOMPARE(inkIn(img, QRectF(names[1].rect.left(), names[1].rect.bottom() + 20, 2000,
                                    names[2].rect.top() - names[1].rect.bottom() - 40)),

@@ -78,30 +78,23 @@ const QImage& measureDevice() {
 
 constexpr int kTextFlags = Qt::AlignTop | Qt::TextWordWrap;
 
-// Height of one line of a text in twips. Chinese characters come from a fallback font whose lines
-// are taller than those of the Latin font.
-double lineHeight(const ReportFont& f, const QString& text) {
-    bool wide = false;
+// Height of one line of text in twips, for Latin text and for text with Chinese characters, which
+// come from a fallback font with taller lines.
+std::pair<double, double> lineHeights(const ReportFont& f) {
+    QFont q(f.name);
+    q.setPointSizeF(f.size);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF fm(q, &measureDevice());
+    const double wide = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A\u5B57")).height();
+    return {fm.lineSpacing(), std::max(wide, fm.lineSpacing())};
+}
+
+bool hasWideCharacters(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() >= 0x2E80) {
-            wide = true;
-            break;
-        }
-    static QHash<QString, double> cache;
-    const QString key = QStringLiteral("%1/%2/%3/%4/%5").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(wide);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QFont q(f.name);
-        q.setPointSizeF(f.size);
-        q.setBold(f.bold);
-        q.setItalic(f.italic);
-        q.setHintingPreference(QFont::PreferNoHinting);
-        const QFontMetricsF fm(q, &measureDevice());
-        const double h = wide ? fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A\u5B57")).height()
-                              : fm.lineSpacing();
-        it = cache.insert(key, std::max(h, fm.lineSpacing()));
-    }
-    return *it;
+        if (c.unicode() >= 0x2E80) return true;
+    return false;
 }
 
 bool isText(const ReportControl& c) { return c.type == ReportControl::Label || c.type == ReportControl::TextBox; }
@@ -387,6 +380,10 @@ bool Report::layoutSome(int rows) {
     if (m_done) return true;
     if (!m_started) {
         m_started = true;
+        m_lineHeights.clear();
+        for (const ReportBand& b : m_layout.bands)
+            for (const ReportControl& c : b.controls)
+                if (isText(c)) m_lineHeights.insert(&c, lineHeights(c.font));
         m_pages.clear();
         m_nextRow = 0;
         startPage();
@@ -456,8 +453,17 @@ QVector<Report::Item> Report::items(int page) const {
                     else y1 += pb.growth;
                 }
             }
+            if (isText(c)) {
+                it.text = controlText(c, pb.row, page);
+                if (!c.canGrow) {
+                    // Cut after the last whole line that fits, so no half line shows.
+                    const auto& [latin, wide] = m_lineHeights[&c];
+                    const double line = hasWideCharacters(it.text) ? wide : latin;
+                    const double lines = std::max(1.0, std::floor((y2 - y1) / line + 0.01));
+                    y2 = y1 + std::min(y2 - y1, lines * line);
+                }
+            }
             it.rect = QRectF(QPointF(left + c.left, pb.top + y1), QPointF(left + c.left + c.width, pb.top + y2));
-            if (isText(c)) it.text = controlText(c, pb.row, page);
             out.append(it);
         }
     }
@@ -489,16 +495,7 @@ void Report::paintPage(QPainter& p, int page, double scale) const {
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
-                if (c.canGrow) {
-                    p.drawText(it.rect, int(c.align) | kTextFlags, it.text);
-                } else {
-                    // Cut after the last whole line that fits, so no half line shows.
-                    const double line = lineHeight(c.font, it.text);
-                    const double lines = std::max(1.0, std::floor(it.rect.height() / line + 0.01));
-                    QRectF r = it.rect;
-                    r.setHeight(std::min(r.height(), lines * line));
-                    p.drawText(r, int(c.align) | kTextFlags, it.text);
-                }
+                p.drawText(it.rect, int(c.align) | kTextFlags, it.text);
                 break;
             case ReportControl::Line:
                 p.setPen(QPen(Qt::black, c.lineWidth));

@@ -120,7 +120,8 @@ public:
         const ReportControl* control = nullptr;
         QString band;
         int row = -1;      // detail row, -1 outside the detail band
-        QRectF rect;       // lines: the line's two ends as the rectangle's corners
+        QRectF rect;       // lines: the line's two ends as the rectangle's corners; a text that
+                           // cannot grow: its box down to its last whole line
         QString text;      // labels and text boxes, "%p" already replaced
     };
 
@@ -204,6 +205,7 @@ private:
     ReportLayout m_layout;
     MemTable m_rows;
     QHash<QString, int> m_fieldColumns;
+    QHash<const ReportControl*, std::pair<double, double>> m_lineHeights;  // Latin, Chinese
 
     // Layout state.
     QVector<Page> m_pages;
