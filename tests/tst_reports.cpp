@@ -123,6 +123,13 @@ QStringList wordTexts(const QList<PdfWord>& words) {
     return out;
 }
 
+// A "language" column with a row per language.
+void addLanguages(std::initializer_list<int> languages) {
+    static const char* const names[] = {"English", "Traditional Chinese", "Simplified Chinese", "Spanish"};
+    QTest::addColumn<int>("language");
+    for (int l : languages) QTest::newRow(names[l]) << l;
+}
+
 // The page painted into an image of 144 dpi (a tenth of a pixel per twip).
 QImage pageImage(const Report& r, int page) {
     const QSizeF paper = r.paperSize() / 10;
@@ -272,13 +279,7 @@ void TestReports::reportHeaderAndFooter() {
     QCOMPARE(itemsOf(*r, 0, "laEnd")[0].rect.top(), 2500.0 + 3 * 500);
 }
 
-void TestReports::labelsInTheCurrentLanguage_data() {
-    QTest::addColumn<int>("language");
-    QTest::newRow("English") << 0;
-    QTest::newRow("Traditional Chinese") << 1;
-    QTest::newRow("Simplified Chinese") << 2;
-    QTest::newRow("Spanish") << 3;
-}
+void TestReports::labelsInTheCurrentLanguage_data() { addLanguages({0, 1, 2, 3}); }
 
 void TestReports::labelsInTheCurrentLanguage() {
     QFETCH(int, language);
@@ -329,10 +330,14 @@ void TestReports::captionsAndFieldsByName() {
     QVERIFY(r->setField("txCount", "name"));
     QVERIFY(!r->setField("laTitle", "name"));
     QVERIFY(!r->setField("txMissing", "name"));
+    QVERIFY(r->setVisible("txRate", false));
+    QVERIFY(!r->setVisible("txMissing", false));
     r->setData(testRows(2));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laTitle")[0].text, QString("Same title"));
     QCOMPARE(itemsOf(*r, 0, "txCount")[1].text, QString("row2"));
+    QCOMPARE(itemsOf(*r, 0, "txRate").size(), 0);
+    QVERIFY(!r->pageTexts(0).contains("0.5"));
 }
 
 void TestReports::cutAndGrow_data() {
@@ -661,12 +666,7 @@ void TestReports::siteRecordNothingWithoutRecord() {
     QCOMPARE(fx.dialogs().size(), 0);
 }
 
-void TestReports::siteRecordSheet_data() {
-    QTest::addColumn<int>("language");
-    QTest::newRow("English") << 0;
-    QTest::newRow("Traditional Chinese") << 1;
-    QTest::newRow("Spanish") << 3;
-}
+void TestReports::siteRecordSheet_data() { addLanguages({0, 1, 3}); }
 
 // The sheet from the User Set Up screen's Print: every detail at its row, the composed rows, the
 // captions of the language, no password; landscape, titled "User Set Up", footer with page 1.

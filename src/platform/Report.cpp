@@ -172,6 +172,7 @@ bool ReportLayout::parse(const QByteArray& json, QString* why) {
             ctl.canGrow = c["canGrow"].toBool();
             if (c.contains("fill")) ctl.fill = QColor(c["fill"].toString());
             ctl.lineWidth = c["lineWidth"].toInt(ctl.lineWidth);
+            ctl.visible = c["visible"].toBool(true);
             band.controls.append(ctl);
         }
         bands.append(band);
@@ -261,6 +262,13 @@ bool Report::setField(const QString& control, const QString& field) {
     return true;
 }
 
+bool Report::setVisible(const QString& control, bool visible) {
+    ReportControl* c = m_layout.control(control);
+    if (!c) return false;
+    c->visible = visible;
+    return true;
+}
+
 void Report::setData(const MemTable& rows) {
     m_rows = rows;
     m_fieldColumns.clear();
@@ -335,7 +343,7 @@ Report::PlacedBand Report::measure(int index, int row) const {
     const ReportBand& b = m_layout.bands[index];
     PlacedBand pb{index, row, 0, b.height, 0, b.height};
     for (const ReportControl& c : b.controls) {
-        if (!c.canGrow || !isText(c)) continue;
+        if (!c.canGrow || !c.visible || !isText(c)) continue;
         const int need = int(std::ceil(textHeight(c, controlText(c, row, -1))));
         const int growth = need - c.height;
         if (growth > pb.growth) {
@@ -429,6 +437,7 @@ QVector<Report::Item> Report::items(int page) const {
     for (const PlacedBand& pb : m_pages[page].bands) {
         const ReportBand& band = m_layout.bands[pb.band];
         for (const ReportControl& c : band.controls) {
+            if (!c.visible) continue;
             Item it;
             it.control = &c;
             it.band = band.name;
