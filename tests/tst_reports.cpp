@@ -888,7 +888,20 @@ void TestReports::registrationList() {
     const auto pages = pdfWords(pdf);
     QCOMPARE(pages.size(), 2);
     auto t = [&](int k) { return Res_Text(k, language); };
-    const double left = 800, detailTop = 1000 + 1260;
+    // The title row keeps its height where every title fits its line (English, Chinese); Spanish
+    // titles take two lines and the row grows, its rulings with it.
+    double growth = 0;
+    for (const auto& it : r->items(0))
+        if (it.band == "Section2" && it.control->type == Platform::ReportControl::Line && it.control->height == 0)
+            growth = std::max(growth, it.rect.top() - (1000 + 1250));
+    if (language == 3) QVERIFY(growth > 100);
+    else QCOMPARE(growth, 0.0);
+    for (const auto& it : r->items(0))
+        if (it.band == "Section2" && it.control->type == Platform::ReportControl::Line && it.control->width == 0)
+            QCOMPARE(it.rect.bottom(), 1000 + 750 + it.control->height + growth);
+    const int perPage = int((11906 - 900 - (language == 0 ? 840 : 800) - (1000 + 1260 + growth)) / 465);
+    QCOMPARE(perPage, language == 3 ? 16 : 17);
+    const double left = 800, detailTop = 1000 + 1260 + growth;
     int expectedNo = 1;
     for (int page = 0; page < 2; ++page) {
         const QList<PdfWord>& words = pages[page];
@@ -915,7 +928,7 @@ void TestReports::registrationList() {
             QVERIFY(qAbs(serial->left() - (left + 1720) / 20.0) < 1.5);
             ++expectedNo;
         }
-        QCOMPARE(tops.size(), page == 0 ? 17 : 3);
+        QCOMPARE(tops.size(), page == 0 ? perPage : n - perPage);
         QVERIFY(findText(words, t(269)));
         // "Page" and the page's number at their places in the footer (11906 - 900 - footer + 500).
         const double footerLine = (11906 - 900 - (language == 0 ? 840 : 800) + 500) / 20.0;
@@ -933,7 +946,7 @@ void TestReports::registrationList() {
     const QList<PdfWord>& lastPage = pages[1];
     const auto avgWord = findText(lastPage, avg);
     QVERIFY2(avgWord, qPrintable(wordTexts(lastPage).join(' ')));
-    QVERIFY(qAbs(avgWord->top() - (detailTop + 465.0 * 3) / 20.0) < 3);
+    QVERIFY(qAbs(avgWord->top() - (detailTop + 465.0 * (n - perPage)) / 20.0) < 3);
     QVERIFY(qAbs(avgWord->left() - (left + 50) / 20.0) < 1.5);
     auto onAvgLine = [&](const QString& text, int columnLeft) {
         for (const PdfWord& w : lastPage)

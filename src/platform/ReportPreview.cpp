@@ -210,7 +210,8 @@ private:
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDialog");
         if (ShowModal(&dialog) != QDialog::Accepted) return;
-        m_report->print(printer);
+        if (!m_report->print(printer))
+            MsgBox(printer.printerName() + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }
 
     void savePdf() {
