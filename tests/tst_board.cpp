@@ -821,6 +821,7 @@ void TestBoard::printout_data() {
     QTest::addColumn<int>("language");
     QTest::newRow("English") << 0;
     QTest::newRow("Simplified Chinese") << 2;
+    QTest::newRow("Spanish") << 3;
 }
 
 // The lines of each page of a PDF as pdftotext lays them out.
