@@ -16,8 +16,10 @@
 #include <QTest>
 
 #include "monitoring/fmComm.h"
+#include "monitoring/fmPre_Warning.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Look.h"
@@ -123,9 +125,9 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
     }
 }
 
-// The screens built elsewhere, as stand-ins.
+// The screens built elsewhere, as stand-ins; the pre-warning board is the real one.
 void useFakesForOthers() {
-    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning,
+    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation,
               ScreenCode::General_Record, ScreenCode::Individual_Record, ScreenCode::Transfer});
 }
 
@@ -337,13 +339,13 @@ void TestShell::boardFilterSaved() {
     Fixture fx;
     startWithData(fx);
     useFakesForOthers();
-    auto* board = Screens::bringToFrontAs<FakeBoard>(ScreenCode::Pre_Warning);
+    auto* board = Screens::bringToFrontAs<fmPre_Warning>(ScreenCode::Pre_Warning);
     QVERIFY(board);
-    board->cobSite_Search->setCurrentIndex(2);
+    Set_List_Index(board->cobSite_Search, 2);
+    Select_Option(descending ? board->opDesc : board->opAsc);
+    Select_Option(all ? board->opAll : board->opWarning);
     board->txFrom->setText("100");
     board->txTo->setText("200");
-    (descending ? board->opDesc : board->opAsc)->setChecked(true);
-    (all ? board->opAll : board->opWarning)->setChecked(true);
 
     fx.window()->mHome_Page_Click();  // the home page's load closes the board
 
@@ -353,6 +355,13 @@ void TestShell::boardFilterSaved() {
     QCOMPARE(gBoard_To, QString("200"));
     QCOMPARE(gBoard_Ascending, !descending);
     QCOMPARE(gBoard_Warning_Only, !all);
+
+    // The board comes back with the saved choices; From and To start empty.
+    board = Screens::bringToFrontAs<fmPre_Warning>(ScreenCode::Pre_Warning);
+    QCOMPARE(board->cobSite_Search->currentIndex(), 2);
+    QCOMPARE(board->opDesc->isChecked(), descending);
+    QCOMPARE(board->opAll->isChecked(), all);
+    QCOMPARE(board->txFrom->text(), QString());
 }
 
 void TestShell::boardFilterWithoutControls() {

@@ -69,7 +69,10 @@ void insertRow(const QStringList& columns, const QVariantList& values) {
 
 }  // namespace
 
-void Delete_kv_tmp() { gConn.exec("delete from kv_tmp"); }
+void Delete_kv_tmp() {
+    // Every screen change drops the waiting calculation; with none waiting nothing is written.
+    if (gConn.hasRow("select 1 from kv_tmp")) gConn.exec("delete from kv_tmp");
+}
 
 bool Is_Serial_Registered(const QString& serialNo) {
     try {

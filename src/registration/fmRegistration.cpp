@@ -20,6 +20,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "platform/Report.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -28,10 +29,12 @@
 #include "shared/Look.h"
 #include "shared/Texts.h"
 #include "shared/Picture.h"
+#include "shared/SearchBar.h"
 #include "shell/Documents.h"
 #include "shell/MDIForm1.h"
 #include "shell/fmCalendar.h"
 #include "shell/StartupData.h"
+#include "registration/RegistrationPrint.h"
 
 using Platform::Answer;
 using Platform::Buttons;
@@ -278,7 +281,7 @@ void fmRegistration::buildControls() {
     connect(lvReg, &QTreeView::clicked, this, &fmRegistration::lvReg_Click);
     connect(lvReg, &QTreeView::doubleClicked, this, &fmRegistration::lvReg_DblClick);
     lvReg->installEventFilter(this);
-    On_Click(buPrint, [this] { Load_Registration_List(); });
+    On_Click(buPrint, [this] { buPrint_Click(); });
     connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
     On_Click(op150, [this] { op150_Click(); });
     On_Click(op250, [this] { op250_Click(); });
@@ -428,14 +431,14 @@ void fmRegistration::Load_Registration_List() {
     }
 }
 
+// Print: the list as the screen shows it now, with its average line, in a preview window.
+void fmRegistration::buPrint_Click() {
+    Load_Registration_List();
+    if (auto report = Make_Registration_List_Report()) Platform::Report::showPreview(report);
+}
+
 void fmRegistration::cobSite_Search_Click() {
-    const Search_Field& f = Registration_Search_Field(cobSite_Search->currentIndex());
-    if (f.maxLength > 0) {
-        txFrom->setMaxLength(f.maxLength);
-        txTo->setMaxLength(f.maxLength);
-    }
-    txFrom->clear();
-    txTo->clear();
+    Reset_Search_Boxes(txFrom, txTo, Registration_Search_Field(cobSite_Search->currentIndex()).maxLength);
     Search_Serial_Missing = false;
     Load_Registration_List();
 }
@@ -451,21 +454,10 @@ void fmRegistration::opDesc_Click() {
 }
 
 void fmRegistration::fromToLostFocus(QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == 2) {
-        bool known = false;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Search_Serial_Missing = true;
-            box->setFocus();
-            return;
-        }
+    switch (Leave_Search_Box(box, cobSite_Search->currentIndex() == 2)) {
+        case Search_Box_Left::Empty: return;
+        case Search_Box_Left::Missing: Search_Serial_Missing = true; return;
+        case Search_Box_Left::Accepted: break;
     }
     Search_Serial_Missing = false;
     Load_Registration_List();
@@ -658,11 +650,7 @@ void fmRegistration::txTo_DblClick() {
     Load_Registration_List();
 }
 
-void fmRegistration::Date_Field_KeyUp(QLineEdit* box) {
-    Platform::MsgBox(Get_Res_Text(34), Buttons::OK, Icon::Exclamation, Get_Res_Text(209));
-    box->setText(Normalize_Date(Date_Text(Last_Picked_Date)));
-    box->setFocus();
-}
+void fmRegistration::Date_Field_KeyUp(QLineEdit* box) { Refuse_Date_Typing(box, Last_Picked_Date); }
 
 Entry_Panel fmRegistration::panel() const {
     Entry_Panel p;

@@ -140,10 +140,7 @@ bool isOpen(ScreenCode code) { return !openVariable(code).isNull(); }
 
 }  // namespace Screens
 
-namespace {
-
-// Saves the pre-warning board's search state; a control that cannot be read counts as not set.
-void saveBoardFilter(QWidget* board) {
+void Save_Board_Filter(QWidget* board) {
     auto* site = board->findChild<QComboBox*>("cobSite_Search");
     auto* from = board->findChild<QLineEdit*>("txFrom");
     auto* to = board->findChild<QLineEdit*>("txTo");
@@ -158,8 +155,6 @@ void saveBoardFilter(QWidget* board) {
     gBoard_Warning_Only = true;
     if (!all || all->isChecked()) gBoard_Warning_Only = false;
 }
-
-}  // namespace
 
 void Close_Other_Child_Forms(quint8 code) {
     const auto closeOne = [](ScreenCode c) {
@@ -181,7 +176,7 @@ void Close_Other_Child_Forms(quint8 code) {
         gCalc_Serial_No.clear();
     }
     if (code != 5) {
-        if (QWidget* board = gPre_Warning_Open) saveBoardFilter(board);
+        if (QWidget* board = gPre_Warning_Open) Save_Board_Filter(board);
         closeOne(ScreenCode::Pre_Warning);
     }
     if (code != 6) {

@@ -88,3 +88,7 @@ bool isOpen(ScreenCode code);
 // code 4 while the calculator was opened from it; otherwise the waiting calculation is dropped
 // first. An open pre-warning board has its filter saved before it closes. Failures are passed over.
 void Close_Other_Child_Forms(quint8 code);
+
+// Saves the pre-warning board's search state (gBoard_Site_Index, gBoard_From, gBoard_To,
+// gBoard_Ascending, gBoard_Warning_Only); a control that cannot be read counts as not set.
+void Save_Board_Filter(QWidget* board);
