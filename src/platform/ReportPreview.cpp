@@ -127,6 +127,7 @@ public:
         m_scroll->setBackgroundRole(QPalette::Dark);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_view = new PageView(m_report, m_scroll);
+        m_view->setAccessibleName(m_report->layout().caption);
         m_scroll->setWidget(m_view);
         m_scroll->viewport()->installEventFilter(this);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showPageNumber(); });
