@@ -617,6 +617,24 @@ void insertSiteRecord(Fixture& fx) {
 // The words of a text as pdftotext splits them.
 QStringList words(const QString& text) { return text.split(' ', Qt::SkipEmptyParts); }
 
+// The printout the last Print showed: its layout, landscape, in one preview window with the
+// layout's title, its pages, no dialog; `pdf` gets the words of each page of its PDF.
+void shownPrintout(Fixture& fx, const QString& layout, const QString& title, int pageCount,
+                   QList<QList<PdfWord>>* pdf) {
+    auto r = Report::lastShown();
+    QVERIFY(r);
+    QCOMPARE(r->layout().name, layout);
+    QVERIFY(r->layout().landscape);
+    QCOMPARE(Report::previews().size(), 1);
+    QCOMPARE(Report::previews()[0]->windowTitle(), title);
+    QCOMPARE(r->pageCount(), pageCount);
+    QCOMPARE(fx.dialogs().size(), 0);
+    const QString path = fx.path(layout + ".pdf");
+    QVERIFY(r->writePdf(path));
+    *pdf = pdfWords(path);
+    QCOMPARE(pdf->size(), pageCount);
+}
+
 // The box of `text` (its words in a row on one line) on the page; of the place nearest to the
 // top `nearTop` (points) when it shows more than once.
 std::optional<QRectF> findText(const QList<PdfWord>& page, const QString& text, double nearTop = -1) {
@@ -680,19 +698,10 @@ void TestReports::siteRecordSheet() {
     auto* s = Screens::bringToFrontAs<fmUser_Set_Up>(ScreenCode::User_Set_Up);
     QVERIFY(s->buPrint->isEnabled());
     s->buPrint->click();
+    QList<QList<PdfWord>> pages;
+    shownPrintout(fx, "DataReport1", "User Set Up", 1, &pages);
+    if (QTest::currentTestFailed()) return;
     auto r = Report::lastShown();
-    QVERIFY(r);
-    QCOMPARE(r->layout().name, QString("DataReport1"));
-    QVERIFY(r->layout().landscape);
-    QCOMPARE(Report::previews().size(), 1);
-    QCOMPARE(Report::previews()[0]->windowTitle(), QString("User Set Up"));
-    QCOMPARE(r->pageCount(), 1);
-    QCOMPARE(fx.dialogs().size(), 0);
-
-    const QString pdf = fx.path("site.pdf");
-    QVERIFY(r->writePdf(pdf));
-    const auto pages = pdfWords(pdf);
-    QCOMPARE(pages.size(), 1);
     const QString all = wordTexts(pages[0]).join(' ');
     for (const char* secret : {"5345435245545057", "4B45593132", "SECRETPW", "KEY12"})
         QVERIFY2(!all.contains(secret), qPrintable(secret));
@@ -875,18 +884,10 @@ void TestReports::registrationList() {
     fx.start();
     auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
     reg->buPrint->click();
+    QList<QList<PdfWord>> pages;
+    shownPrintout(fx, layout, "Registration", 2, &pages);
+    if (QTest::currentTestFailed()) return;
     auto r = Report::lastShown();
-    QVERIFY(r);
-    QCOMPARE(r->layout().name, layout);
-    QCOMPARE(Report::previews()[0]->windowTitle(), QString("Registration"));
-    QVERIFY(r->layout().landscape);
-    QCOMPARE(r->pageCount(), 2);
-    QCOMPARE(fx.dialogs().size(), 0);
-
-    const QString pdf = fx.path("list.pdf");
-    QVERIFY(r->writePdf(pdf));
-    const auto pages = pdfWords(pdf);
-    QCOMPARE(pages.size(), 2);
     auto t = [&](int k) { return Res_Text(k, language); };
     // The title row keeps its height where every title fits its line (English, Chinese); Spanish
     // titles take two lines and the row grows, its rulings with it.
