@@ -323,7 +323,9 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
             }
         }
         if (!where.isEmpty()) sql += " where " + where.join(" and ");
-        sql += " order by " + column + (order == "desc" ? " desc" : " asc");
+        // The serial no. and the row decide between equal values, so a row never moves between lists.
+        const QString dir = order == "desc" ? " desc" : " asc";
+        sql += " order by " + column + dir + ", serial_no" + dir + ", rowid" + dir;
     }
 
     QVector<Registration_Row> rows;
