@@ -13,6 +13,11 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <filesystem>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 #include <stdexcept>
 
 #include "shared/Db.h"
@@ -97,12 +102,35 @@ QList<Column> columnsOf(const Side_Connection& c, const QString& schema, const Q
     return out;
 }
 
+// The (lower-case) names of the columns that an index of main.`table` holds.
+QStringList indexedColumns(const Side_Connection& c, const QString& table) {
+    QStringList indexes, out;
+    QSqlQuery list = c.exec("PRAGMA main.index_list(" + quoted(table) + ")");
+    while (Next(list)) indexes << list.value(1).toString();
+    for (const QString& index : indexes) {
+        QSqlQuery info = c.exec("PRAGMA main.index_info(" + quoted(index) + ")");
+        while (Next(info)) out << info.value(2).toString().toLower();
+    }
+    return out;
+}
+
 bool isText(const Column& c) { return c.type.contains("TEXT") || c.type.contains("CHAR") || c.type.contains("CLOB"); }
 
 const Column* find(const QList<Column>& cols, const QString& name) {
     for (const Column& c : cols)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
+}
+
+// Writes what the system still holds of the file to the disk.
+bool syncToDisk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+#ifdef Q_OS_WIN
+    return _commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
 }
 
 quint32 bigEndian(const QByteArray& b, int at, int bytes) {
@@ -142,17 +170,20 @@ void restoreDB(const Side_Connection& c, const QString& table) {
     if (sameShape) {
         // Same columns in the same order: the engine copies the rows and index entries as they are.
         c.exec("INSERT INTO " + target + " SELECT * FROM " + source);
-        if (textColumns.isEmpty()) return;
-        // A Null in a text column reads as an empty text; store it so.
-        QStringList probes;
-        for (const Column* t : textColumns) probes << "max(" + quoted(t->name) + " IS NULL)";
-        QSqlQuery q = c.exec("SELECT " + probes.join(',') + " FROM " + target);
-        if (!Next(q)) return;
-        for (int i = 0; i < textColumns.size(); ++i) {
-            if (q.value(i).toInt() == 0) continue;
-            const QString name = quoted(textColumns[i]->name);
-            c.exec("UPDATE " + target + " SET " + name + "='' WHERE " + name + " IS NULL");
+        // A Null in a text column reads as an empty text; store it so. Columns outside the indexes
+        // are mended in one pass; an indexed one on its own, found through its index.
+        const QStringList indexed = indexedColumns(c, table);
+        QStringList sets, tests;
+        for (const Column* t : textColumns) {
+            const QString name = quoted(t->name);
+            if (indexed.contains(t->name.toLower())) {
+                c.exec("UPDATE " + target + " SET " + name + "='' WHERE " + name + " IS NULL");
+            } else {
+                sets << name + "=coalesce(" + name + ",'')";
+                tests << name + " IS NULL";
+            }
         }
+        if (!sets.isEmpty()) c.exec("UPDATE " + target + " SET " + sets.join(',') + " WHERE " + tests.join(" OR "));
     } else {
         c.exec("INSERT INTO " + target + " (" + names.join(',') + ") SELECT " + values.join(',') + " FROM " +
                source);
@@ -217,8 +248,9 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
         sqlite3_close(dest);
         return discard(reason);
     }
-    // A copy cut short is thrown away whole, so it needs no journal of its own.
-    sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    // A copy cut short is thrown away whole, so it needs no journal of its own; it reaches the
+    // disk once, whole, before the rename.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     QString reason;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
         QElapsedTimer waited;
@@ -239,6 +271,7 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
     }
     if (sqlite3_close(dest) != SQLITE_OK && reason.isEmpty()) reason = "the copy could not be closed";
     if (!reason.isEmpty()) return discard(reason);
+    if (!syncToDisk(temp)) return discard(QDir::toNativeSeparators(temp) + ": cannot be written to the disk");
 
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).constData()),
