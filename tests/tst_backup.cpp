@@ -475,6 +475,8 @@ void TestBackup::backupOfClosedDatabase() {
     QVERIFY2(Backup_Database(fx.path("system_data.mdb"), fx.path("out.mdb"), &why), qPrintable(why));
     QCOMPARE(Database_Dump(fx.path("out.mdb")), Database_Dump(fx.path("system_data.mdb")));
     QVERIFY(!Database_Dump(fx.path("out.mdb")).isEmpty());
+    // A new backup file is readable as any file the user makes.
+    QVERIFY(QFile::permissions(fx.path("out.mdb")) & QFile::ReadOther);
 }
 
 QTEST_MAIN(TestBackup)

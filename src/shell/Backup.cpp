@@ -272,6 +272,11 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
     if (sqlite3_close(dest) != SQLITE_OK && reason.isEmpty()) reason = "the copy could not be closed";
     if (!reason.isEmpty()) return discard(reason);
     if (!syncToDisk(temp)) return discard(QDir::toNativeSeparators(temp) + ": cannot be written to the disk");
+    // The temporary name was made for the owner alone; the backup gets the rights of the file it
+    // replaces, or those of a plain new file.
+    QFile::setPermissions(temp, t.exists() ? QFile::permissions(target)
+                                           : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                 QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
 
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).constData()),
@@ -294,7 +299,7 @@ Backup_Verdict Check_Backup_File(const QString& backup, const QString& live) {
     f.close();
     // The Access databases of the earlier release carry their engine's name at byte 4.
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-        return verdict(Backup_Check::Access_Format);
+        return verdict(Backup_Check::Access_Format, "Access format");
     static const QByteArray magic("SQLite format 3\0", 16);
     if (size == 0 || (head.size() < 100 && magic.startsWith(head))) return verdict(Backup_Check::Incomplete, "too short");
     if (!head.startsWith(magic)) return verdict(Backup_Check::Foreign, "no SQLite header");
