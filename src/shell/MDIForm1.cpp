@@ -564,20 +564,29 @@ void MDIForm1::mRestore_Click() {
 
 // ---- software update ------------------------------------------------------------------------------
 
-void MDIForm1::mPCUpdate_Click() {
-    mPCUpdate->setEnabled(false);
+namespace {
+// The version of `kind` the update server offers, with `item` disabled meanwhile. Major 0 when none
+// was read; the user has then been told why and the item is enabled again.
+Version Offered_Version(QAction* item, const QString& kind) {
+    item->setEnabled(false);
+    Version offered;
     if (Update_Server().isEmpty()) {
         Platform::MsgBox(Get_Shell_Message(Shell_Message::No_Update_Server), Platform::Buttons::OK,
                          Platform::Icon::Exclamation, Get_Res_Text(122));
-        mPCUpdate->setEnabled(true);
-        return;
+    } else {
+        offered = Get_Update_Version(kind);
+        if (offered.major == 0)
+            Platform::MsgBox(Get_Res_Text(335), Platform::Buttons::OK, Platform::Icon::Exclamation,
+                             Get_Res_Text(122));
     }
-    const Version offered = Get_Update_Version("PC");
-    if (offered.major == 0) {
-        Platform::MsgBox(Get_Res_Text(335), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
-        mPCUpdate->setEnabled(true);
-        return;
-    }
+    if (offered.major == 0) item->setEnabled(true);
+    return offered;
+}
+}  // namespace
+
+void MDIForm1::mPCUpdate_Click() {
+    const Version offered = Offered_Version(mPCUpdate, "PC");
+    if (offered.major == 0) return;
     const QString installed = Installed_Version_Text("PCVersion");
     if (!Is_Newer(offered, Installed_Version(installed)) &&
         Platform::MsgBox(Get_Res_Text(324) + installed + Get_Res_Text(325), Platform::Buttons::YesNo,
@@ -603,19 +612,8 @@ void MDIForm1::mPCUpdate_Click() {
 }
 
 void MDIForm1::mPDAUpdate_Click() {
-    mPDAUpdate->setEnabled(false);
-    if (Update_Server().isEmpty()) {
-        Platform::MsgBox(Get_Shell_Message(Shell_Message::No_Update_Server), Platform::Buttons::OK,
-                         Platform::Icon::Exclamation, Get_Res_Text(122));
-        mPDAUpdate->setEnabled(true);
-        return;
-    }
-    const Version offered = Get_Update_Version("PDA");
-    if (offered.major == 0) {
-        Platform::MsgBox(Get_Res_Text(335), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
-        mPDAUpdate->setEnabled(true);
-        return;
-    }
+    const Version offered = Offered_Version(mPDAUpdate, "PDA");
+    if (offered.major == 0) return;
     Platform::MsgBox(Get_Res_Text(336), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(320));
     const QString installed = Installed_Version_Text("PDAVersion");
     if (Is_Newer(offered, Installed_Version(installed)) ||
