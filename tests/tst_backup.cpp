@@ -1,6 +1,7 @@
 // Backup and restore of the database: the online backup, the checks of a chosen backup file, the
 // restore of the ten tables in one transaction, and what the program does after it.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -395,28 +396,36 @@ void TestBackup::killedRestoreLeavesOldDatabase() {
 void TestBackup::backupWhileLevelCheckWrites() {
     Fixture fx;
     fx.addSiteRecord();
-    for (int i = 1; i <= 300; ++i) fx.addLubricator(QString("S%1").arg(i, 4, 10, QChar('0')), i);
-    fx.sql("update kv_ref set date_of_inspection='2026/03/10', active_setting=12");
+    // Enough lubricators that one round of the check rewrites a few hundred pages.
+    const int count = 1000;
+    fx.sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+           "insert into kv_ref(serial_no, install_date, auto_id, lubricator_type, equ_type, initial_setting, "
+           "active_setting, balance, inspection_capacity, date_of_inspection, install_region) "
+           "select printf('S%04d', i), '2026/03/10 00:00:00', i, 0, 0, 12, 12, 150, 15000, '2026/03/10', "
+           "printf('Hall %d', i % 40) from n",
+           {count});
     const QString live = fx.path("system_data.mdb");
     QVERIFY(gConn.open(live));
     QProcess writer;
     writer.start(TEST_HELPER, {"levelcheck", live, "100000"});
     QVERIFY(writer.waitForStarted(5000));
     QVERIFY(writer.waitForReadyRead(20000));
-    // Backups taken while every round of the check rewrites all 300 lubricators in one transaction:
+    // Backups taken while every round of the check rewrites all lubricators in one transaction:
     // each copy holds one whole round, never a part of one.
     QSet<QString> rounds;
-    for (int i = 0; i < 40 && rounds.size() < 5; ++i) {
-        const QString copy = fx.path(QString("copy%1.mdb").arg(i));
+    QElapsedTimer t;
+    t.start();
+    int copies = 0;
+    while (t.elapsed() < 15000 && (copies < 8 || rounds.size() < 2)) {
+        const QString copy = fx.path(QString("copy%1.mdb").arg(copies++ % 2));
         QString why;
         QVERIFY2(Backup_Database(live, copy, &why), qPrintable(why));
         QCOMPARE(valueOf(copy, "pragma integrity_check").toString(), QString("ok"));
-        QCOMPARE(valueOf(copy, "select count(*) from kv_ref").toInt(), 300);
+        QCOMPARE(valueOf(copy, "select count(*) from kv_ref").toInt(), count);
         QCOMPARE(valueOf(copy, "select count(distinct coalesce(modify_balance_date, '')) from kv_ref").toInt(), 1);
         QCOMPARE(valueOf(copy, "select count(distinct balance) from kv_ref").toInt(), 1);
         rounds << valueOf(copy, "select modify_balance_date from kv_ref limit 1").toString();
         closeFile();
-        QTest::qWait(5);
     }
     writer.kill();
     writer.waitForFinished(5000);

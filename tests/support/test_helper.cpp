@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     if (mode == "levelcheck") {
         Platform::setTestMode(true);
         if (!gConn.open(args[2])) return 1;
+        // A small page cache: the check writes its changed pages into the file long before it
+        // commits, as a large change does.
+        gConn.exec("PRAGMA cache_size=8");
         const QDateTime start(QDate(2026, 3, 10), QTime(9, 0));
         for (int round = 1; round <= args[3].toInt(); ++round) {
             Platform::setNow(start.addDays(round));
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
             }
             std::printf("round %d\n", round);
             std::fflush(stdout);
+            // A breath between rounds, in which a reader gets its turn.
+            QThread::msleep(20);
         }
         return 0;
     }
