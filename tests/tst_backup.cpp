@@ -474,18 +474,20 @@ void TestBackup::backupThatCannotBeWrittenLeavesNoFile() {
 }
 
 void TestBackup::backupOfClosedDatabase() {
-    // A backup works from the file as well when the program's connection is closed.
+    // A backup works from the file as well when the program's connection is closed, onto any name.
     Fixture fx;
     fx.addSiteRecord();
     fx.addLubricator("S1", 1);
     fx.rows("select 1");
     QVERIFY(!gConn.isOpen());
-    QString why;
-    QVERIFY2(Backup_Database(fx.path("system_data.mdb"), fx.path("out.mdb"), &why), qPrintable(why));
-    QCOMPARE(Database_Dump(fx.path("out.mdb")), Database_Dump(fx.path("system_data.mdb")));
-    QVERIFY(!Database_Dump(fx.path("out.mdb")).isEmpty());
-    // A new backup file is readable as any file the user makes.
-    QVERIFY(QFile::permissions(fx.path("out.mdb")) & QFile::ReadOther);
+    for (const QString& name : {QString("out.mdb"), QString::fromUtf8("備份 de la planta.mdb")}) {
+        QString why;
+        QVERIFY2(Backup_Database(fx.path("system_data.mdb"), fx.path(name), &why), qPrintable(why));
+        QCOMPARE(Database_Dump(fx.path(name)), Database_Dump(fx.path("system_data.mdb")));
+        QVERIFY(!Database_Dump(fx.path(name)).isEmpty());
+        // A new backup file is readable as any file the user makes.
+        QVERIFY(QFile::permissions(fx.path(name)) & QFile::ReadOther);
+    }
 }
 
 QTEST_MAIN(TestBackup)

@@ -243,7 +243,7 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
     if (!source) return discard("the database driver gives no SQLite handle");
 
     sqlite3* dest = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(temp.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString reason = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString("out of memory");
         sqlite3_close(dest);
         return discard(reason);
@@ -279,8 +279,8 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
                                                  QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
 
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).constData()),
-                            std::filesystem::path(QFile::encodeName(t.absoluteFilePath()).constData()), ec);
+    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+                            std::filesystem::path(t.absoluteFilePath().toStdU16String()), ec);
     if (ec) return discard(QDir::toNativeSeparators(target) + ": " + QString::fromLocal8Bit(ec.message().c_str()));
     return true;
 }
