@@ -237,7 +237,8 @@ void TestBackup::restoreWithoutSiteRecord() {
 void TestBackup::restoreTakesColumnsByName() {
     Fixture fx;
     MDIForm1* w = startLive(fx);
-    const QString b = makeBackup(fx);
+    // A name with characters that mean something in an address.
+    const QString b = makeBackup(fx, QString::fromUtf8("Backup/copia #1 ?備份%20.mdb"));
     // An older layout: patrol_time with its columns in another order and one missing, and
     // kv_history_pda without approval_by.
     onFile(b, "drop table patrol_time");
