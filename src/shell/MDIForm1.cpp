@@ -600,15 +600,7 @@ void MDIForm1::mPCUpdate_Click() {
     }
     // The updater replaces this program: every window closes and the program ends, without the
     // backup question of Exit.
-    gConn.close();
-    m_closing = true;
-    try {
-        Screens::unloadAll();
-    } catch (const std::exception& e) {
-        qWarning("Closing the screens for the update: %s", e.what());
-    }
-    close();
-    Platform::endProgram(0);
+    endRun();
 }
 
 void MDIForm1::mPDAUpdate_Click() {
@@ -679,12 +671,16 @@ void MDIForm1::mExit_Click() {
     } catch (const std::exception& e) {
         qWarning("Backup at exit: %s", e.what());
     }
+    endRun();
+}
+
+void MDIForm1::endRun() {
     gConn.close();
     m_closing = true;
     try {
         Screens::unloadAll();
     } catch (const std::exception& e) {
-        qWarning("Closing the screens at exit: %s", e.what());
+        qWarning("Closing the screens at the end: %s", e.what());
     }
     close();
     Platform::endProgram(0);

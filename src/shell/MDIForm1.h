@@ -133,6 +133,8 @@ private:
     void openDocumentFromMenu(int i);
     void stripWindowFrame();
     bool runInitialSettings();
+    // Closes the database and every window; the program ends.
+    void endRun();
 
     QMdiArea* m_area;
     bool m_closing = false;
