@@ -657,7 +657,7 @@ void TestShell::exitWithBackup() {
     QCOMPARE(fx.dialogs()[1].kind, QString("save"));
     QCOMPARE(fx.dialogs()[1].initialPath, fx.path("Backup/system_data.mdb"));
     QCOMPARE(QFile::exists(target), !cancel);
-    if (!cancel) QCOMPARE(fileBytes(target), fileBytes(fx.path("system_data.mdb")));
+    if (!cancel) QCOMPARE(Database_Dump(target), Database_Dump(fx.path("system_data.mdb")));
     QVERIFY(!gConn.isOpen());
     QVERIFY(Platform::programEnded());
 }
@@ -667,21 +667,22 @@ void TestShell::backupReplacesAndReopens() {
     MDIForm1* w = startWithData(fx);
     const QString target = fx.path("elsewhere.mdb");
     QVERIFY(fmComm::instance()->Timer2.enabled());
-    // The daily check waits while the database is closed for the copy.
+    // The online backup reads the open database: it stays open and monitoring goes on.
     answerText(target, [](const Platform::DialogRecord&) {
-        QVERIFY(!gConn.isOpen());
-        QVERIFY(!fmComm::instance()->Timer2.enabled());
+        QVERIFY(gConn.isOpen());
+        QVERIFY(fmComm::instance()->Timer2.enabled());
     });
     w->mBackup_Click();
     QVERIFY(gConn.isOpen());
     QVERIFY(fmComm::instance()->Timer2.enabled());
-    QCOMPARE(fileBytes(target), fileBytes(fx.path("system_data.mdb")));
+    QCOMPARE(Database_Dump(target), Database_Dump(fx.path("system_data.mdb")));
 
     // A later backup onto the same name replaces it.
     gConn.exec("insert into kv_tmp(serial_no) values('S9')");
     answerText(target);
     fx.window()->mBackup->trigger();
-    QCOMPARE(fileBytes(target), fileBytes(fx.path("system_data.mdb")));
+    QCOMPARE(Database_Dump(target), Database_Dump(fx.path("system_data.mdb")));
+    QVERIFY(Database_Dump(target).contains("'S9'"));
 
     // Choosing the live file itself copies nothing; cancelling neither. The database stays usable.
     const QByteArray live = fileBytes(fx.path("system_data.mdb"));
@@ -701,7 +702,7 @@ void TestShell::backupFailureIsReported() {
     answer(Answer::OK);
     w->mBackup_Click();
     QCOMPARE(fx.dialogs().size(), 2);
-    QVERIFY(fx.dialogs()[1].text.startsWith("Backup error !\n"));
+    QVERIFY(fx.dialogs()[1].text.startsWith("Backup error !\nThe backup file could not be written.\n"));
     QCOMPARE(fx.dialogs()[1].icon, Platform::Icon::Exclamation);
     QCOMPARE(fx.dialogs()[1].title, QString("Error"));
     QVERIFY(gConn.isOpen());

@@ -20,6 +20,8 @@
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
 #include "shell/Backup.h"
+#include "shell/Messages.h"
+#include "shell/Update.h"
 #include "shell/Documents.h"
 #include "shell/fmHome_Page.h"
 #include "shell/ScreenFactories.h"
@@ -501,39 +503,122 @@ void MDIForm1::mTroubleshooting_Click() { openDocumentFromMenu(5); }
 void MDIForm1::mFAQ_Click() { openDocumentFromMenu(6); }
 void MDIForm1::mUserManual_Click() { openDocumentFromMenu(7); }
 
-// ---- backup ------------------------------------------------------------------------------------
+// ---- backup and restore --------------------------------------------------------------------------
 
 void MDIForm1::mBackup_Click() {
-    // The daily check waits while the database is closed, so that a tick during the dialog does not
-    // meet a closed connection.
-    fmComm* comm = fmComm::instance();
-    const bool monitoring = comm->Timer2.enabled();
-    comm->Timer2.setEnabled(false);
-    gConn.close();
+    // The online backup reads the open database, so gConn stays open and monitoring goes on.
     gCopy_From = Database_Path();
     const QString folder = Platform::programFolder() + "/Backup";
     QDir().mkpath(folder);
     const QString chosen =
         Platform::GetSaveFileName(Get_Res_Text(140), folder + "/system_data.mdb", "Database (*.mdb)");
-    if (!chosen.isEmpty()) {
-        gCopy_To = chosen;
-        QString why;
-        if (!Copy_Database(gCopy_From, gCopy_To, &why)) {
-            qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
-            Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + why, Platform::Buttons::OK,
-                             Platform::Icon::Exclamation, Get_Res_Text(122));
-        }
-    }
+    if (chosen.isEmpty()) return;
+    gCopy_To = chosen;
     QString why;
-    if (!gConn.open(Database_Path(), &why))
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + why, Platform::Buttons::OK, Platform::Icon::Critical,
-                         Get_Res_Text(122));
-    comm->Timer2.setEnabled(monitoring);
+    if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
+        qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
+        Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + Get_Shell_Message(Shell_Message::Backup_Failed) +
+                             "\n" + why,
+                         Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
+    }
 }
 
-void MDIForm1::mRestore_Click() {}
-void MDIForm1::mPCUpdate_Click() {}
-void MDIForm1::mPDAUpdate_Click() {}
+void MDIForm1::mRestore_Click() {
+    fmComm* comm = fmComm::instance();
+    const bool monitoring = comm->Timer2.enabled();
+    const QString chosen =
+        Platform::GetOpenFileName(Get_Res_Text(141), Platform::programPath("\\backup") + "/", "Database (*.mdb)");
+    gCopy_From = chosen;
+    gCopy_To = Database_Path();
+    if (!gCopy_From.isEmpty() && !Same_File(gCopy_From, gCopy_To)) {
+        // Restore error !
+        auto refuse = [&](const QString& reason) {
+            Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
+                             Platform::Icon::Exclamation, Get_Res_Text(122));
+        };
+        const Backup_Verdict verdict = Check_Backup_File(gCopy_From, gCopy_To);
+        if (verdict.kind != Backup_Check::Ok) {
+            qWarning("Restore from %s refused: %s", qPrintable(gCopy_From), qPrintable(verdict.detail));
+            refuse(Backup_Refusal_Text(verdict));
+            return;
+        }
+        comm->Timer2.setEnabled(false);
+        gConn.close();
+        QString why;
+        if (!Restore_Database(gCopy_From, gCopy_To, &why)) {
+            qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
+            QString reopen;
+            if (!gConn.open(gCopy_To, &reopen)) qWarning("The database cannot be reopened: %s", qPrintable(reopen));
+            comm->Timer2.setEnabled(monitoring);
+            refuse(Get_Shell_Message(Shell_Message::Restore_Failed) + "\n" + why);
+            return;
+        }
+        // The pre-warning flags in memory described the database that was replaced.
+        gLow_Level_Flag.fill(false);
+    }
+    gConn.close();
+    if (!Form_Load_Initial_Setting()) return;
+    Screens::unload(ScreenCode::Home_Page);
+    Screens::bringToFront(ScreenCode::Home_Page);
+    gLast_Check_Date = Platform::today();
+    comm->Timer2.setEnabled(true);
+}
+
+// ---- software update ------------------------------------------------------------------------------
+
+namespace {
+// The version of `kind` the update server offers, with `item` disabled meanwhile. Major 0 when none
+// was read; the user has then been told why and the item is enabled again.
+Version Offered_Version(QAction* item, const QString& kind) {
+    item->setEnabled(false);
+    Version offered;
+    if (Update_Server().isEmpty()) {
+        Platform::MsgBox(Get_Shell_Message(Shell_Message::No_Update_Server), Platform::Buttons::OK,
+                         Platform::Icon::Exclamation, Get_Res_Text(122));
+    } else {
+        offered = Get_Update_Version(kind);
+        if (offered.major == 0)
+            Platform::MsgBox(Get_Res_Text(335), Platform::Buttons::OK, Platform::Icon::Exclamation,
+                             Get_Res_Text(122));
+    }
+    if (offered.major == 0) item->setEnabled(true);
+    return offered;
+}
+}  // namespace
+
+void MDIForm1::mPCUpdate_Click() {
+    const Version offered = Offered_Version(mPCUpdate, "PC");
+    if (offered.major == 0) return;
+    const QString installed = Installed_Version_Text("PCVersion");
+    if (!Is_Newer(offered, Installed_Version(installed)) &&
+        Platform::MsgBox(Get_Res_Text(324) + installed + Get_Res_Text(325), Platform::Buttons::YesNo,
+                         Platform::Icon::None, Platform::applicationTitle()) == Platform::Answer::No) {
+        mPCUpdate->setEnabled(true);
+        return;
+    }
+    if (!Start_Updater("pcUpdate.exe")) {
+        mPCUpdate->setEnabled(true);
+        return;
+    }
+    // The updater replaces this program: every window closes and the program ends, without the
+    // backup question of Exit.
+    endRun();
+}
+
+void MDIForm1::mPDAUpdate_Click() {
+    const Version offered = Offered_Version(mPDAUpdate, "PDA");
+    if (offered.major == 0) return;
+    Platform::MsgBox(Get_Res_Text(336), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(320));
+    const QString installed = Installed_Version_Text("PDAVersion");
+    if (Is_Newer(offered, Installed_Version(installed)) ||
+        Platform::MsgBox("The installed version (" + installed + ") is newer than the update file (" +
+                             QString::number(offered.major) + "." + QString::number(offered.minor) +
+                             "). Do you want to install older version!?",
+                         Platform::Buttons::YesNo, Platform::Icon::None,
+                         Platform::applicationTitle()) == Platform::Answer::Yes)
+        Start_Updater("pdaUpdate.exe");
+    mPDAUpdate->setEnabled(true);
+}
 
 // ---- language ----------------------------------------------------------------------------------
 
@@ -588,12 +673,16 @@ void MDIForm1::mExit_Click() {
     } catch (const std::exception& e) {
         qWarning("Backup at exit: %s", e.what());
     }
+    endRun();
+}
+
+void MDIForm1::endRun() {
     gConn.close();
     m_closing = true;
     try {
         Screens::unloadAll();
     } catch (const std::exception& e) {
-        qWarning("Closing the screens at exit: %s", e.what());
+        qWarning("Closing the screens at the end: %s", e.what());
     }
     close();
     Platform::endProgram(0);

@@ -54,10 +54,12 @@ public:
     void mFAQ_Click();
     void mUserManual_Click();
 
-    // Backup of the database to a file the user chooses. Restore and the update checks are menu
-    // items without behaviour in this release.
+    // Backup of the database to a file the user chooses; restore of the ten tables from a backup,
+    // then the initial settings again on the restored data.
     void mBackup_Click();
     void mRestore_Click();
+    // The checks for newer PC and handheld software on the update server; the PC updater ends the
+    // program once it has started.
     void mPCUpdate_Click();
     void mPDAUpdate_Click();
 
@@ -131,6 +133,8 @@ private:
     void openDocumentFromMenu(int i);
     void stripWindowFrame();
     bool runInitialSettings();
+    // Closes the database and every window; the program ends.
+    void endRun();
 
     QMdiArea* m_area;
     bool m_closing = false;

@@ -128,4 +128,42 @@ MDIForm1* Fixture::start() {
     return m_window;
 }
 
+QString Database_Dump(const QString& path) {
+    const QString name = "dump";
+    QString out;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+        d.setDatabaseName(path);
+        d.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (d.open()) {
+            QSqlQuery q(d);
+            QStringList tables;
+            if (q.exec("select type, name, sql from sqlite_master order by type, name")) {
+                while (q.next()) {
+                    out += q.value(2).toString() + ";\n";
+                    if (q.value(0).toString() == "table") tables << q.value(1).toString();
+                }
+            } else {
+                out.clear();
+            }
+            for (const QString& t : tables) {
+                QSqlQuery cols(d);
+                QStringList quoted;
+                if (cols.exec("pragma table_info(\"" + t + "\")"))
+                    while (cols.next()) quoted << "quote(\"" + cols.value(1).toString() + "\")";
+                QSqlQuery rows(d);
+                if (!rows.exec("select " + quoted.join("||','||") + " from \"" + t + "\" order by rowid")) {
+                    out.clear();
+                    break;
+                }
+                out += "-- " + t + "\n";
+                while (rows.next()) out += rows.value(0).toString() + "\n";
+            }
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
 const QList<Platform::DialogRecord>& Fixture::dialogs() const { return Platform::Script::shown(); }

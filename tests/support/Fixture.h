@@ -51,6 +51,11 @@ private:
     MDIForm1* m_window = nullptr;
 };
 
+// The whole content of a database file as text: the schema, then every row of every table in
+// storage order, each value with its type (SQLite's quote()). Two files with equal dumps hold the
+// same data. "" when the file cannot be read as a database.
+QString Database_Dump(const QString& path);
+
 // Readable values in test failure messages.
 namespace Platform {
 inline char* toString(Buttons b) { return qstrdup(qPrintable(nameOf(b))); }
