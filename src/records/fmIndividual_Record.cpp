@@ -121,6 +121,18 @@ QLabel* unit(QWidget* parent, const char* name, int left, int row, int width) {
     return l;
 }
 
+// A caption too wide for its label even in a smaller font takes two lines, centred on its row
+// (and paints no background over the row above or below).
+void fitCaption(QLabel* l) {
+    Fit_Label_Text(l);
+    if (l->sizeHint().width() <= l->width() || l->wordWrap()) return;
+    const int centre = l->geometry().center().y();
+    l->setWordWrap(true);
+    l->setAutoFillBackground(false);
+    const int height = 2 * l->fontMetrics().lineSpacing() + 2;
+    l->setGeometry(l->x(), centre - height / 2, l->width(), height);
+}
+
 QPushButton* button(QWidget* parent, const char* name, int left, int width, quint32 bgr) {
     auto* b = make<QPushButton>(parent, name, left, 120, width, 375);
     Set_Button_Colour(b, bgr);
@@ -283,7 +295,7 @@ void fmIndividual_Record::Get_String() {
     for (const auto& [w, n] : captions) {
         if (auto* l = qobject_cast<QLabel*>(w)) {
             l->setText(Get_Res_Text(n));
-            Fit_Label_Text(l);
+            fitCaption(l);
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             b->setText(Get_Res_Text(n));
         }
