@@ -12,7 +12,7 @@
 #include <QTreeView>
 
 #include "platform/System.h"
-#include "records/HistoryCodes.h"
+#include "records/History.h"
 #include "records/IndividualRecord.h"
 #include "records/SerialReplace.h"
 #include "records/dgReplaceSN.h"
@@ -338,8 +338,8 @@ void TestRecords2::descriptionLineBreaks() {
     QFETCH(QList<int>, lines);
     QString text;
     for (int i = 0; i < length; ++i) text += QChar('a' + i % 26);
-    int breaks = -1;
-    const QString wrapped = Wrap_Description(text, &breaks);
+    const int breaks = Description_Break_Count(text);
+    const QString wrapped = Description_With_Breaks(text);
     QCOMPARE(breaks, lines.size() - 1);
     QList<int> got;
     for (const QString& line : wrapped.split("\r\n")) got << int(line.size());
@@ -399,7 +399,7 @@ void TestRecords2::individualHistoryInOrder() {
 
     const QList<QStringList> expected = {
         {"1", "2026/03/01 10:00:00", "Belt slipping", "", "", "Di"},
-        {"2", "2026/03/01 10:00:00", "Feed clogged", "Routine inspect", Wrap_Description(d100), "Ann"},
+        {"2", "2026/03/01 10:00:00", "Feed clogged", "Routine inspect", Description_With_Breaks(d100), "Ann"},
         {"3", "2026/02/15 09:00:00", "Miss out patrol", "Nil", "", "Cy"},
         {"4", "2026/02/01", "Low level", "Pre-Warning", "", ""},
         {"5", "2026/01/20 08:00:00", "Closed", "Reinstall", "case", ""},

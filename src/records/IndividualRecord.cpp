@@ -1,6 +1,6 @@
 #include "records/IndividualRecord.h"
 
-#include "records/HistoryCodes.h"
+#include "records/History.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -13,6 +13,14 @@ QString field(const QSqlRecord& r, const char* column) { return Value_Text(r.val
 
 // The first ten characters (the date) of a stored date text.
 QString datePart(const QSqlRecord& r, const char* column) { return field(r, column).left(10); }
+
+// A stored code; -1 (no built-in code) when it is missing or not a number.
+qint64 codeOf(const QVariant& v) {
+    if (v.isNull()) return -1;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? Round_Even(d) : -1;
+}
 
 }  // namespace
 
@@ -69,10 +77,11 @@ QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo)
         r.recordDate = Value_Text(q.value(0));
         r.storedCause = Value_Text(q.value(2));
         r.storedMaintain = Value_Text(q.value(4));
-        r.cause = Cause_Text(q.value(1), r.storedCause);
-        r.maintain = Maintain_Text(q.value(3), r.storedMaintain);
+        r.cause = Cause_Text(codeOf(q.value(1)), r.storedCause);
+        r.maintain = Maintain_Text(codeOf(q.value(3)), r.storedMaintain);
         r.reportText = Value_Text(q.value(r.recordDate.isEmpty() ? 6 : 5));
-        r.column4 = Wrap_Description(r.reportText, &r.breaks);
+        r.column4 = Description_With_Breaks(r.reportText);
+        r.breaks = Description_Break_Count(r.reportText);
         r.maintenance = Value_Text(q.value(7));
         rows.append(std::move(r));
     }
