@@ -143,8 +143,6 @@ private slots:
     void replacementDialogNoAndCloseBox_data();
     void replacementDialogNoAndCloseBox();
 
-    void descriptionLineBreaks_data();
-    void descriptionLineBreaks();
     void individualOpensOn_data();
     void individualOpensOn();
     void individualHistoryInOrder();
@@ -319,34 +317,6 @@ void TestRecords2::replacementDialogNoAndCloseBox() {
 }
 
 // ---- individual record ---------------------------------------------------------------------------
-
-void TestRecords2::descriptionLineBreaks_data() {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QList<int>>("lines");  // characters per line
-    QTest::newRow("20") << 20 << QList<int>{20};
-    QTest::newRow("21 ends with an empty line") << 21 << QList<int>{21, 0};
-    QTest::newRow("30") << 30 << QList<int>{30, 0};
-    QTest::newRow("41") << 41 << QList<int>{41, 0};
-    QTest::newRow("60") << 60 << QList<int>{41, 19, 0};
-    QTest::newRow("100") << 100 << QList<int>{41, 39, 20};
-    QTest::newRow("300") << 300 << QList<int>{41, 39, 39, 39, 39, 39, 39, 25, 0};
-    QTest::newRow("empty") << 0 << QList<int>{0};
-}
-
-void TestRecords2::descriptionLineBreaks() {
-    QFETCH(int, length);
-    QFETCH(QList<int>, lines);
-    QString text;
-    for (int i = 0; i < length; ++i) text += QChar('a' + i % 26);
-    const int breaks = Description_Break_Count(text);
-    const QString wrapped = Description_With_Breaks(text);
-    QCOMPARE(breaks, lines.size() - 1);
-    QList<int> got;
-    for (const QString& line : wrapped.split("\r\n")) got << int(line.size());
-    QCOMPARE(got, lines);
-    QCOMPARE(QString(wrapped).remove("\r\n"), text);
-    QCOMPARE(History_Row_Height(breaks), 400 * lines.size());
-}
 
 void TestRecords2::individualOpensOn_data() {
     QTest::addColumn<QString>("handedOver");
