@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "records/IndividualRecord.h"
 #include "records/SerialReplace.h"
 #include "records/dgReplaceSN.h"
+#include "records/fmGeneral_Record.h"
 #include "records/fmIndividual_Record.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
@@ -37,9 +40,15 @@ namespace {
 // The five tables that carry a lubricator's serial no. and RFID code.
 const QStringList kIdentityTables = {"connect_status", "kv_ref", "kv_history", "kv_history_pda", "kv_tmp"};
 
+// A calculation waiting for the lubricator (added after the start and after a working screen
+// opens: both drop waiting calculations).
+void addCalculation(Fixture& fx, const QString& serial, const QString& rfid) {
+    fx.sql("insert into kv_tmp(serial_no, rfid_code) values(?, ?)", {serial, rfid});
+}
+
 // A lubricator with a row in every table that carries its serial no.: 3 history rows, 2 reports,
-// a waiting calculation (added after the start, which drops waiting calculations).
-void addWithRecords(Fixture& fx, const QString& serial, int autoId, const QString& rfid) {
+// and, unless `calculation` is false, a waiting calculation.
+void addWithRecords(Fixture& fx, const QString& serial, int autoId, const QString& rfid, bool calculation = true) {
     fx.addLubricator(serial, autoId);
     fx.sql("update kv_ref set rfid_code=? where serial_no=?", {rfid, serial});
     fx.sql("insert into connect_status(serial_no, auto_id, rfid_code) values(?, ?, ?)", {serial, autoId, rfid});
@@ -47,7 +56,7 @@ void addWithRecords(Fixture& fx, const QString& serial, int autoId, const QStrin
         fx.sql("insert into kv_history(serial_no, auto_id, maintenance_date) values(?, ?, '2026/02/01 10:00:00')",
                {serial, autoId});
     for (int i = 0; i < 2; ++i) fx.sql("insert into kv_history_pda(serial_no, rfid_code) values(?, ?)", {serial, rfid});
-    fx.sql("insert into kv_tmp(serial_no, rfid_code) values(?, ?)", {serial, rfid});
+    if (calculation) addCalculation(fx, serial, rfid);
 }
 
 // Rows of each identity table with this serial no. (and this RFID code when one is given).
@@ -128,6 +137,44 @@ void pressEnterIn(QComboBox* list) {
 
 QString repeat(int n) { return QString(n, QChar('x')); }
 
+fmGeneral_Record* general() { return Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record); }
+
+// The general record screen in Add mode with a lubricator chosen and every entry a save needs;
+// cause and maintenance by list position.
+fmGeneral_Record* enterRecord(const QString& serial, int cause, int maintain) {
+    gSelected_Serial.clear();
+    auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    s->buAdd_Click();
+    if (!Set_List_Text(s->cobSerial_No, serial)) qFatal("not listed");
+    s->cobCause_Of_Issues->setCurrentIndex(cause);
+    s->cobMaintain_Properly->setCurrentIndex(maintain);
+    s->txGrease_Capacity->setText("120");
+    s->txMaintenance_Date->setText("2026/03/09");
+    s->cobMaintenance->setCurrentIndex(0);
+    return s;
+}
+
+// Every row of the tables Enter may touch, as text.
+QStringList snapshot(Fixture& fx) {
+    QStringList out;
+    for (const QString& t : kIdentityTables + QStringList{"patrol_time"})
+        for (const QSqlRecord& r : fx.rows(QStringLiteral("select * from %1 order by rowid").arg(t))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i) cells << r.value(i).toString();
+            out << t + ": " + cells.join('|');
+        }
+    return out;
+}
+
+bool gridColumnHolds(fmGeneral_Record* s, int column, const QString& text) {
+    for (int r = 0; r < s->fGrid1Model->total(); ++r)
+        if (s->fGrid1Model->cell(r, column) == text) return true;
+    return false;
+}
+
+constexpr int kMalfunction = 4, kClosed = 5;                            // cause positions
+constexpr int kRoutine = 0, kUnderRepairing = 1, kRefill = 4, kReinstall = 7;  // maintenance positions
+
 }  // namespace
 
 class TestRecords2 : public QObject {
@@ -152,6 +199,14 @@ private slots:
     void individualEmptyRegisterAndNoHistory();
     void individualBackAndLanguageSwitch();
     void registrationDoubleClickOpensIndividualRecord();
+    void generalGridDoubleClickOpensIndividualRecord();
+    void reportingOpensGeneralRecordOnTheSerial();
+
+    void closingAtEnter();
+    void closingAnsweredNo();
+    void replacementAtEnter_data();
+    void replacementAtEnter();
+    void replacementCancelledAtEnter();
 };
 
 // ---- serial replacement -------------------------------------------------------------------------
@@ -540,6 +595,177 @@ void TestRecords2::registrationDoubleClickOpensIndividualRecord() {
     QCOMPARE(s->cobSerial_No->currentText(), QString("B2"));
     QVERIFY(!Screens::isOpen(ScreenCode::Registration));
     QCOMPARE(gSelected_Serial, QString());
+}
+
+void TestRecords2::generalGridDoubleClickOpensIndividualRecord() {
+    Fixture fx;
+    fx.addLubricator("A1", 1);
+    fx.addLubricator("B2", 2);
+    addHistory(fx, {1, "A1", 11, "", 11, "", "2026/02/01 10:00:00", "", "", ""});
+    addHistory(fx, {2, "B2", 11, "", 11, "", "2026/02/02 10:00:00", "", "", ""});
+    startProgram(fx);
+    gSelected_Serial.clear();
+    auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    int row = -1;
+    for (int r = 0; r < g->fGrid1Model->total(); ++r)
+        if (g->fGrid1Model->cell(r, 1) == "2") row = r;
+    QVERIFY(row >= 0);
+    g->fGrid1->setCurrentIndex(g->fGrid1Model->index(row, 2));
+    g->fGrid1_Click();
+    g->fGrid1_DblClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Screens::isOpen(ScreenCode::General_Record));
+    fmIndividual_Record* s = individual();
+    QVERIFY(s);
+    QCOMPARE(s->cobSerial_No->currentText(), QString("B2"));
+    QCOMPARE(gridRow(s, 0)[1], QString("2026/02/02 10:00:00"));
+}
+
+void TestRecords2::reportingOpensGeneralRecordOnTheSerial() {
+    Fixture fx;
+    fx.addLubricator("A1", 1);
+    fx.addLubricator("B2", 2);
+    addHistory(fx, {1, "B2", 1, "Low level", 0, "", {}, "", "2026/03/01 08:00:00", ""});
+    startProgram(fx);
+    fmIndividual_Record* s = openIndividual("B2");
+    // Only typed, with blanks: handed over trimmed.
+    s->cobSerial_No->setEditText(" B2 ");
+    s->buRevise_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Screens::isOpen(ScreenCode::Individual_Record));
+    fmGeneral_Record* g = general();
+    QVERIFY(g);
+    QCOMPARE(gSelected_Serial, QString("B2"));
+    QCOMPARE(g->cobSerial_No->currentText(), QString("B2"));
+    QCOMPARE(g->txFrom->text(), QString("B2"));
+    // The lubricator's open record is loaded for completing.
+    QCOMPARE(g->Loaded_Auto_Serial, 1);
+    QVERIFY(g->buEnter->isEnabled());
+}
+
+void TestRecords2::closingAtEnter() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    addWithRecords(fx, "DEL", 1, "R1", false);
+    addWithRecords(fx, "KEEP", 2, "R2", false);
+    // History rows of both, interleaved; the last download ended with the 6th row (of KEEP).
+    fx.sql("delete from kv_history");
+    for (int i = 1; i <= 10; ++i)
+        fx.sql("insert into kv_history(auto_serial, serial_no, maintenance_date) values(?, ?, '2026/02/01')",
+               {i, (i == 2 || i == 5 || i == 8) ? "DEL" : "KEEP"});
+    fx.sql("update patrol_time set kv_history_record_num=6");
+    fmGeneral_Record* s = enterRecord("DEL", kClosed, kRoutine);
+    addCalculation(fx, "DEL", "R1");
+    addCalculation(fx, "KEEP", "R2");
+    answer(Answer::Yes);
+    s->buEnter_Click();
+
+    QCOMPARE(fx.dialogs().size(), 1);
+    const auto& q = fx.dialogs().first();
+    QCOMPARE(q.text, QString("This will erase all records related to this device in database!"));
+    QCOMPARE(q.buttons, Platform::Buttons::YesNo);
+    QCOMPARE(q.def, Platform::DefaultButton::Second);
+    QCOMPARE(q.icon, Platform::Icon::Exclamation);
+    QCOMPARE(q.title, QString("Confirm"));
+    // Every record of it is gone but its waiting calculation; no maintenance record was written.
+    QCOMPARE(identityCounts(fx, "DEL"), (QList<int>{0, 0, 0, 0, 1}));
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 7);
+    // The baseline still ends at the same row: 4 of the first 6 rows remain.
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 4);
+    QCOMPARE(identityCounts(fx, "KEEP"), (QList<int>{1, 1, 7, 2, 1}));
+    // The panel is reset to the error-report list, which no longer holds it.
+    QStringList listed;
+    for (int i = 0; i < s->cobSerial_No->count(); ++i) listed << s->cobSerial_No->itemText(i);
+    QCOMPARE(listed, QStringList{"KEEP"});
+    QCOMPARE(s->cobCause_Of_Issues->currentIndex(), -1);
+    QVERIFY(!gridColumnHolds(s, 2, "DEL"));
+}
+
+void TestRecords2::closingAnsweredNo() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    addWithRecords(fx, "DEL", 1, "R1");
+    fmGeneral_Record* s = enterRecord("DEL", kClosed, kRefill);
+    s->txDescription->setPlainText("worn out");
+    const QStringList before = snapshot(fx);
+    answer(Answer::No);
+    s->buEnter_Click();
+    QCOMPARE(fx.dialogs().size(), 1);
+    QCOMPARE(snapshot(fx), before);
+    // The panel keeps every entry.
+    QCOMPARE(s->cobSerial_No->currentText(), QString("DEL"));
+    QCOMPARE(s->cobCause_Of_Issues->currentIndex(), kClosed);
+    QCOMPARE(s->cobMaintain_Properly->currentIndex(), kRefill);
+    QCOMPARE(s->txDescription->toPlainText(), QString("worn out"));
+    QCOMPARE(s->txGrease_Capacity->text(), QString("120"));
+}
+
+void TestRecords2::replacementAtEnter_data() {
+    QTest::addColumn<int>("maintain");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("rfid");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("under repairing, new serial no.") << kUnderRepairing << "NEW" << "" << true;
+    QTest::newRow("reinstall, new RFID code") << kReinstall << "" << "RNEW" << true;
+    QTest::newRow("reinstall, both") << kReinstall << " NEW " << " RNEW " << true;
+    QTest::newRow("routine inspection: no dialog") << kRoutine << "" << "" << false;
+}
+
+void TestRecords2::replacementAtEnter() {
+    QFETCH(int, maintain);
+    QFETCH(QString, serial);
+    QFETCH(QString, rfid);
+    QFETCH(bool, dialog);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    addWithRecords(fx, "OLD", 4, "ROLD", false);
+    addWithRecords(fx, "OTHER", 5, "ROTHER", false);
+    fmGeneral_Record* s = enterRecord("OLD", kMalfunction, maintain);
+    addCalculation(fx, "OLD", "ROLD");
+    addCalculation(fx, "OTHER", "ROTHER");
+    if (dialog)
+        onModal([&](QDialog* d) {
+            auto* dg = static_cast<dgReplaceSN*>(d);
+            dg->snTB->setText(serial);
+            dg->rfidTB->setText(rfid);
+            dg->yesBTN->click();
+        });
+    s->buEnter_Click();
+    QCOMPARE(fx.dialogs().size(), dialog ? 1 : 0);
+    if (dialog) QCOMPARE(fx.dialogs()[0].text, QString("dgReplaceSN"));
+
+    const QString now = serial.trimmed().isEmpty() ? "OLD" : serial.trimmed();
+    const QString code = rfid.trimmed().isEmpty() ? "ROLD" : rfid.trimmed();
+    // The whole record under its new identity, plus the maintenance record saved under it.
+    QCOMPARE(identityCounts(fx, now), (QList<int>{1, 1, 4, 2, 1}));
+    if (now != "OLD") QCOMPARE(identityCounts(fx, "OLD"), (QList<int>{0, 0, 0, 0, 0}));
+    QCOMPARE(identityCounts(fx, now, code), (QList<int>{1, 1, rfid.trimmed().isEmpty() ? 0 : 3, 2, 1}));
+    const QSqlRecord saved = fx.rows("select * from kv_history order by auto_serial desc").first();
+    QCOMPARE(saved.value("serial_no").toString(), now);
+    QCOMPARE(saved.value("index_of_cause").toInt(), 15);
+    QCOMPARE(fx.value("select auto_id from kv_ref where serial_no=?", {now}).toInt(), 4);
+    QCOMPARE(fx.value("select balance from kv_ref where serial_no=?", {now}).toInt(), 120);
+    QCOMPARE(identityCounts(fx, "OTHER", "ROTHER"), (QList<int>{1, 1, 0, 2, 1}));
+}
+
+void TestRecords2::replacementCancelledAtEnter() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    addWithRecords(fx, "OLD", 4, "ROLD", false);
+    fmGeneral_Record* s = enterRecord("OLD", kMalfunction, kUnderRepairing);
+    addCalculation(fx, "OLD", "ROLD");
+    const QStringList before = snapshot(fx);
+    onModal([&](QDialog* d) {
+        static_cast<dgReplaceSN*>(d)->snTB->setText("NEW");
+        static_cast<dgReplaceSN*>(d)->noBTN->click();
+    });
+    s->buEnter_Click();
+    QCOMPARE(snapshot(fx), before);
+    QCOMPARE(s->cobSerial_No->currentText(), QString("OLD"));
 }
 
 QTEST_MAIN(TestRecords2)
