@@ -1,5 +1,7 @@
 #include "shared/MemTable.h"
 
+#include <algorithm>
+
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 
@@ -40,6 +42,16 @@ void MemTable::append(QVariantList row) {
         }
     }
     m_rows.append(std::move(row));
+}
+
+void MemTable::sortBy(const QString& column) {
+    const int c = columnIndex(column);
+    if (c < 0) return;
+    const bool text = m_columns[c].type == Text;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [c, text](const QVariantList& a, const QVariantList& b) {
+        if (text) return a[c].toString().compare(b[c].toString(), Qt::CaseInsensitive) < 0;
+        return a[c].toDouble() < b[c].toDouble();
+    });
 }
 
 void Make_RS_Registration_List() {
