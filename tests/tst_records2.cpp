@@ -6,13 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
+#include "platform/Report.h"
 #include "platform/System.h"
 #include "records/History.h"
 #include "records/IndividualRecord.h"
@@ -20,6 +23,7 @@
 #include "records/dgReplaceSN.h"
 #include "records/fmGeneral_Record.h"
 #include "records/fmIndividual_Record.h"
+#include "records/fmSelect_Fields.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
@@ -172,6 +176,30 @@ bool gridColumnHolds(fmGeneral_Record* s, int column, const QString& text) {
     return false;
 }
 
+// The text of each page of a PDF, as pdftotext reads it.
+QStringList pdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) qFatal("pdftotext failed on %s", qPrintable(pdf));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+// The values of one column of a report's rows.
+QStringList reportColumn(const Platform::Report& r, const QString& field) {
+    QStringList out;
+    for (int row = 0; row < r.data().rowCount(); ++row) out << r.fieldText(row, field);
+    return out;
+}
+
+// The caption a report label shows on a page.
+QString labelOn(const Platform::Report& r, int page, const QString& name) {
+    for (const Platform::Report::Item& it : r.items(page))
+        if (it.control->name == name) return it.text;
+    return "(none)";
+}
+
 constexpr int kMalfunction = 4, kClosed = 5;                            // cause positions
 constexpr int kRoutine = 0, kUnderRepairing = 1, kRefill = 4, kReinstall = 7;  // maintenance positions
 
@@ -207,6 +235,15 @@ private slots:
     void replacementAtEnter_data();
     void replacementAtEnter();
     void replacementCancelledAtEnter();
+
+    void printedColumnChoice();
+    void generalRecordPrint_data();
+    void generalRecordPrint();
+    void generalRecordPrintWithoutLubricators();
+    void individualRecordPrint_data();
+    void individualRecordPrint();
+    void individualRecordPrintOverPages();
+    void individualRecordPrintsNothing();
 };
 
 // ---- serial replacement -------------------------------------------------------------------------
@@ -766,6 +803,230 @@ void TestRecords2::replacementCancelledAtEnter() {
     s->buEnter_Click();
     QCOMPARE(snapshot(fx), before);
     QCOMPARE(s->cobSerial_No->currentText(), QString("OLD"));
+}
+
+// ---- printouts -------------------------------------------------------------------------------------
+
+void TestRecords2::printedColumnChoice() {
+    Fixture fx;
+    startProgram(fx);
+    gPrint_Fields.fill(true);
+    fmSelect_Fields d;
+    QCOMPARE(d.windowTitle(), QString("Select printed fields"));
+    QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
+    // Every print starts with no column chosen.
+    for (bool f : gPrint_Fields) QVERIFY(!f);
+    QVERIFY(!d.opSelect[0]->isChecked() && !d.opSelect[1]->isChecked());
+    QVERIFY(d.ckFields[10]->isHidden() && d.buCancel->isHidden());
+    QCOMPARE(d.ckFields[6]->text(), QString("Record date"));
+    Select_Option(d.opSelect[0]);
+    for (int i = 0; i < 10; ++i) QVERIFY(gPrint_Fields[size_t(i)] && d.ckFields[size_t(i)]->isChecked());
+    QVERIFY(!gPrint_Fields[10]);
+    d.ckFields[4]->click();
+    QVERIFY(!gPrint_Fields[4]);
+    Select_Option(d.opSelect[1]);
+    for (bool f : gPrint_Fields) QVERIFY(!f);
+    d.ckFields[9]->click();
+    QVERIFY(gPrint_Fields[9]);
+}
+
+void TestRecords2::generalRecordPrint_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("choice");  // "none", "all", "all but cause"
+    QTest::newRow("English, nothing chosen") << 0 << "none";
+    QTest::newRow("English, everything") << 0 << "all";
+    QTest::newRow("Spanish, everything but the cause") << 3 << "all but cause";
+}
+
+void TestRecords2::generalRecordPrint() {
+    QFETCH(int, language);
+    QFETCH(QString, choice);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("update system_para set lang=?", {language});
+    fx.start();
+    fx.addLubricator("A1", 1);
+    fx.addLubricator("B2", 2);
+    fx.sql("update kv_ref set rfid_code='RF-A1' where serial_no='A1'");
+    fx.sql("insert into kv_history(auto_serial, serial_no, install_region, application, equipment_no, index_of_cause, "
+           "cause_of_issues, index_of_maintain, maintain_properly, maintenance_date, maintenance, active_setting, "
+           "grease_capacity_after, approval_by) values "
+           "(1, 'A1', 'HallA', 'FanA', 'EQA', 13, '', 15, '', '2026/02/01 10:00:00', 'Ann', 6, 140, 'Boss'), "
+           "(2, 'B2', 'HallB', 'PumpB', 'EQB', 17, 'Belt', 19, 'Own work', '2026/02/02 10:00:00', 'Bob', 4, 90, 'Boss')");
+    gSelected_Serial.clear();
+    auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    QCOMPARE(g->fGrid1Model->total(), 2);
+    onModal([&](QDialog* d) {
+        auto* f = static_cast<fmSelect_Fields*>(d);
+        if (choice != "none") Select_Option(f->opSelect[0]);
+        if (choice == "all but cause") f->ckFields[4]->click();
+        f->buEnter->click();
+    });
+    g->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    QCOMPARE(report->layout().caption, QString("General Record"));
+    const bool all = choice != "none";
+    const QStringList empty2 = {"", ""};
+    // No. and RFID Code are always printed; the other columns as chosen; the approving account never.
+    QCOMPARE(reportColumn(*report, "no_"), (QStringList{"1", "2"}));
+    QCOMPARE(reportColumn(*report, "rfid_code"), (QStringList{"RF-A1", ""}));
+    QCOMPARE(reportColumn(*report, "serial_no"), (all ? QStringList{"A1", "B2"} : empty2));
+    QCOMPARE(reportColumn(*report, "install_region"), (all ? QStringList{"HallA", "HallB"} : empty2));
+    QCOMPARE(reportColumn(*report, "maintenance"), (all ? QStringList{"Ann", "Bob"} : empty2));
+    QCOMPARE(reportColumn(*report, "balance"), (all ? QStringList{"140", "90"} : QStringList{"0", "0"}));
+    QCOMPARE(reportColumn(*report, "cause"),
+             (choice == "all" ? QStringList{Res_Text(115, language), "Belt"} : empty2));
+    QCOMPARE(reportColumn(*report, "approval_by"), empty2);
+    // The grid keeps its full values.
+    QCOMPARE(g->fGrid1Model->cell(0, 2), QString("A1"));
+
+    report->layoutAll();
+    QCOMPARE(report->pageCount(), 1);
+    QCOMPARE(labelOn(*report, 0, "laReport_Name"), language == 0 ? QString("Progress Report") : Res_Text(138, 3));
+    QCOMPARE(labelOn(*report, 0, "laPage_Cnt"), QString("1"));
+    QCOMPARE(labelOn(*report, 0, "laContact"), gContact_Line);
+    QCOMPARE(labelOn(*report, 0, "laComment"), Res_Text(269, language));
+    const QString pdf = fx.path("general.pdf");
+    QVERIFY(report->writePdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QString& text = pages[0];
+    for (int heading : {43, 18, 171, 299, 27, 50, 91, 317, 98, 220, 231})
+        for (const QString& word : Res_Text(heading, language).split(' ', Qt::SkipEmptyParts))
+            QVERIFY2(text.contains(word), qPrintable(Res_Text(heading, language)));
+    QVERIFY(text.contains("RF-A1"));
+    QCOMPARE(text.contains("HallB"), all);
+    QCOMPARE(text.contains("Own work"), all);
+    QCOMPARE(text.contains("Belt"), choice == "all");
+    QVERIFY(!text.contains("Boss"));
+
+    // A second print reads the rows again and takes its own choice.
+    onModal([&](QDialog* d) {
+        Select_Option(static_cast<fmSelect_Fields*>(d)->opSelect[0]);
+        static_cast<fmSelect_Fields*>(d)->buEnter->click();
+    });
+    fx.sql("update kv_history set maintenance='Cid' where auto_serial=2");
+    g->buPrint_Click();
+    QCOMPARE(reportColumn(*Platform::Report::lastShown(), "maintenance"), (QStringList{"Ann", "Cid"}));
+}
+
+void TestRecords2::generalRecordPrintWithoutLubricators() {
+    Fixture fx;
+    startProgram(fx);
+    gSelected_Serial.clear();
+    auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    g->buPrint_Click();
+    QCOMPARE(fx.dialogs().size(), 0);
+    QVERIFY(!Platform::Report::lastShown());
+}
+
+void TestRecords2::individualRecordPrint_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Spanish") << 3;
+}
+
+void TestRecords2::individualRecordPrint() {
+    QFETCH(int, language);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("update system_para set lang=?", {language});
+    fx.sql("insert into kv_ref(serial_no, install_date, auto_id, equ_type, lubricator_type, active_setting, "
+           "install_region, application, equipment_no, grease_no, operator, rfid_code, B_replenishing0, B_interval0, "
+           "ref_month) values('A1', '2026/01/02 00:00:00', 1, 0, 1, 5, 'Hall 1', 'Fan', 'EQ-1', 'EP2', 'Bob', 'RF9', "
+           "1.5, 1000, 7)");
+    addHistory(fx, {1, "A1", 11, "Nil", 11, "Routine inspect", "2026/02/01 10:00:00", QVariant(), "", "Ann"});
+    addHistory(fx, {2, "A1", 13, "Feed clogged", 15, "Refill grease", "2026/03/01 10:00:00", "Line cleaned", "", "Cy"});
+    addHistory(fx, {3, "A1", 1, "Low level", 0, "", {}, "", "2026/03/05 08:00:00", ""});
+    fx.start();
+    fmIndividual_Record* s = openIndividual("A1");
+    s->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    QCOMPARE(report->layout().caption, QString("DataReport5"));
+    QCOMPARE(reportColumn(*report, "no_"), (QStringList{"1", "2", "3"}));
+    QCOMPARE(reportColumn(*report, "maintenance_date"),
+             (QStringList{"2026/03/01 10:00:00", "2026/02/01 10:00:00", ""}));
+    QCOMPARE(reportColumn(*report, "description"), (QStringList{"Line cleaned", "", "2026/03/05 08:00:00"}));
+    QCOMPARE(reportColumn(*report, "cause"), (QStringList{"Feed clogged", "Nil", "Low level"}));
+
+    report->layoutAll();
+    const auto L = [&](int n) { return Res_Text(n, language); };
+    QCOMPARE(labelOn(*report, 0, "laReport_Name"), L(131));
+    QCOMPARE(labelOn(*report, 0, "laInstall_Region"), L(171) + ": ");
+    QCOMPARE(labelOn(*report, 0, "laInstall_Region_"), QString("Hall 1"));
+    QCOMPARE(labelOn(*report, 0, "laSerial_No_"), QString("A1"));
+    QCOMPARE(labelOn(*report, 0, "laCal_Result"), s->laCal_Result->text());
+    QCOMPARE(labelOn(*report, 0, "laRFID"), L(299));
+    QCOMPARE(labelOn(*report, 0, "laOperator"), L(118));
+    QCOMPARE(labelOn(*report, 0, "laInitial_Setting_"), QString("5"));
+    QCOMPARE(labelOn(*report, 0, "laLubricator_"), QString("250ml"));
+    QCOMPARE(labelOn(*report, 0, "laReplenishing_Volume_"), QString("1.5"));
+    QCOMPARE(labelOn(*report, 0, "laRelubrication_Interval_"), QString("1000"));
+    QCOMPARE(labelOn(*report, 0, "laSet_Period_Ref_"), QString("7"));
+    QCOMPARE(labelOn(*report, 0, "laM"), language == 0 ? QString("M") : L(187));
+    QCOMPARE(labelOn(*report, 0, "laHrs"), L(111));
+    QCOMPARE(labelOn(*report, 0, "laPage"), L(108));
+    const QString pdf = fx.path("individual.pdf");
+    QVERIFY(report->writePdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    for (const QString& t : {QString("Line cleaned"), QString("2026/03/05 08:00:00"), QString("RF9"), QString("EQ-1"),
+                             QString("Service Co"), L(131)})
+        QVERIFY2(pages[0].contains(t), qPrintable(t));
+    // Newest first: the clogged feed comes before the routine inspection.
+    QVERIFY(pages[0].indexOf("Line cleaned") < pages[0].indexOf("2026/02/01"));
+}
+
+void TestRecords2::individualRecordPrintOverPages() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.addLubricator("A1", 1);
+    for (int i = 1; i <= 30; ++i)
+        addHistory(fx, {i, "A1", 11, "", 11, "", QString("2026/01/%1 10:00:00").arg(i, 2, 10, QChar('0')),
+                        QString("entry %1").arg(i), "", "Ann"});
+    fx.start();
+    fmIndividual_Record* s = openIndividual("A1");
+    s->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    const QString pdf = fx.path("long.pdf");
+    QVERIFY(report->writePdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    QVERIFY(pages.size() > 1);
+    QStringList entries;
+    for (int p = 0; p < pages.size(); ++p) {
+        // Title, lubricator block and headings on every page, and the page's number.
+        QVERIFY(pages[p].contains("Individual Progress Report"));
+        QVERIFY(pages[p].contains("Install region: "));
+        QVERIFY(pages[p].contains("Cause of issues"));
+        QCOMPARE(labelOn(*report, p, "laPage_Cnt"), QString::number(p + 1));
+        static const QRegularExpression entry("entry (\\d+)");
+        for (auto m = entry.globalMatch(pages[p]); m.hasNext();) entries << m.next().captured(1);
+    }
+    // Every row once, newest first.
+    QStringList expected;
+    for (int i = 30; i >= 1; --i) expected << QString::number(i);
+    QCOMPARE(entries, expected);
+}
+
+void TestRecords2::individualRecordPrintsNothing() {
+    Fixture fx;
+    fx.addLubricator("A1", 1);
+    fx.addLubricator("B2", 2);
+    addHistory(fx, {1, "B2", 11, "", 11, "", "2026/02/01 10:00:00", "", "", ""});
+    startProgram(fx);
+    // No history.
+    fmIndividual_Record* s = openIndividual("A1");
+    s->buPrint_Click();
+    QVERIFY(!Platform::Report::lastShown());
+    // B2 has history; an unregistered serial no. typed afterwards clears it.
+    Set_List_Text(s->cobSerial_No, "B2");
+    s->cobSerial_No->setEditText("ZZ");
+    pressEnterIn(s->cobSerial_No);
+    s->buPrint_Click();
+    QVERIFY(!Platform::Report::lastShown());
 }
 
 QTEST_MAIN(TestRecords2)

@@ -513,7 +513,6 @@ void fmGeneral_Record::buEnter_Click() {
     opError_Click();
 }
 
-void fmGeneral_Record::buPrint_Click() {}
 
 // ---- keys, mouse and focus ----------------------------------------------------------------------------------
 

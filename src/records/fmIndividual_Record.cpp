@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "platform/Report.h"
+#include "records/RecordPrint.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -455,7 +457,41 @@ void fmIndividual_Record::buBack_Click() {
 }
 
 void fmIndividual_Record::buPrint_Click() {
-    if (gRS_Individual_Record.rowCount() == 0) return;
+    gRS_Individual_Record.sortBy("no_");
+    // The lubricator block as the screen shows it now.
+    const auto caption = [](const QLabel* l) { return l->text() + ": "; };
+    const QHash<QString, QString> block = {
+        {"laInstall_Region", caption(laInstall_Region)},
+        {"laInstall_Region_", txInstall_Region->text()},
+        {"laSerial_No", caption(laSerial_No)},
+        {"laSerial_No_", cobSerial_No->currentText()},
+        {"laCal_Result", laCal_Result->text()},
+        {"laApplication", caption(laApplication)},
+        {"laApplication_", txApplication->text()},
+        {"laInstall_Date", caption(laInstall_Date)},
+        {"laInstall_Date_", txInstall_Date->text()},
+        {"laReplenishing_Volume", caption(laReplenishing_Volume)},
+        {"laReplenishing_Volume_", txReplenishing_Volume->text()},
+        {"laG", laG->text()},
+        {"laRFID_", txRFID->text()},
+        {"laEquipment_No", caption(laEquipment_No)},
+        {"laEquipment_No_", txEquipment_No->text()},
+        {"laInitial_Setting", caption(laInitial_Setting)},
+        {"laInitial_Setting_", txInitial_Setting->text()},
+        {"laRelubrication_Interval", caption(laRelubrication_Interval)},
+        {"laRelubrication_Interval_", txInterval->text()},
+        {"laHrs", laHrs->text()},
+        {"laOperator_", txOperator->text()},
+        {"laLubricator", caption(laLubricator)},
+        {"laLubricator_", txLubricator->text()},
+        {"laGrease_No", caption(laGrease_No)},
+        {"laGrease_No_", txGrease_No->text()},
+        {"laSet_Period_Ref", caption(laSet_Period_Ref)},
+        {"laSet_Period_Ref_", txSet_Period_Ref->text()},
+        {"laM", gLanguage == 0 ? laMonth->text() : Get_Res_Text(187)},
+    };
+    if (auto report = Make_Individual_Record_Report(gRS_Individual_Record, block))
+        Platform::Report::showPreview(report);
 }
 
 // ---- events -------------------------------------------------------------------------------------
