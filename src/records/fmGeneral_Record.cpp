@@ -50,12 +50,17 @@ int History_Grid_Model::rowCount(const QModelIndex& parent) const {
 
 const Record_View_Row* History_Grid_Model::rowAt(int row) const {
     if (row < 0 || row >= m_total) return nullptr;
-    const qint64 page = row / kPageRows;
+    // Front pages have keys 0, 1, ... from the first row; back pages -1, -2, ... from the last.
+    const bool back = row >= m_total / 2;
+    const qint64 page = back ? -((m_total - 1 - row) / m_pageRows) - 1 : row / m_pageRows;
+    const qint64 first = back ? qMax<qint64>(0, m_total - (-page) * m_pageRows) : page * m_pageRows;
+    const qint64 end = back ? m_total - (-page - 1) * m_pageRows : qMin(m_total, (page + 1) * m_pageRows);
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
         QVector<Record_View_Row> rows;
         try {
-            rows = Read_Records(m_query, page * kPageRows, kPageRows, m_total);
+            if (!m_reader) m_reader = std::make_unique<Record_Reader>(m_query);
+            rows = m_reader->read(first, end - first, m_total);
         } catch (const DbError& e) {
             qWarning("%s", e.what());  // the cells stay empty
         }
@@ -68,8 +73,16 @@ const Record_View_Row* History_Grid_Model::rowAt(int row) const {
         m_recent.removeOne(page);
         m_recent.append(page);
     }
-    const qint64 i = row - page * kPageRows;
+    const qint64 i = row - first;
     return i < it->size() ? &(*it)[int(i)] : nullptr;
+}
+
+void History_Grid_Model::setPageRows(int rows) {
+    rows = qMax(rows, 10);
+    if (rows == m_pageRows) return;
+    m_pageRows = rows;
+    m_pages.clear();
+    m_recent.clear();
 }
 
 QString History_Grid_Model::cell(int row, int column) const {
@@ -97,6 +110,7 @@ void History_Grid_Model::setTitles(const QStringList& titles) {
 void History_Grid_Model::setQuery(const Record_Query& q) {
     beginResetModel();
     m_query = q;
+    m_reader.reset();
     m_pages.clear();
     m_recent.clear();
     m_pagesRead = 0;
@@ -113,6 +127,7 @@ void History_Grid_Model::clear() {
     beginResetModel();
     m_query = Record_Query{};
     m_query.matchesNothing = true;
+    m_reader.reset();
     m_pages.clear();
     m_recent.clear();
     m_total = 0;
@@ -366,6 +381,7 @@ void fmGeneral_Record::buildControls() {
 
 void fmGeneral_Record::resizeEvent(QResizeEvent* e) {
     WorkingScreen::resizeEvent(e);
+    fGrid1Model->setPageRows(fGrid1->viewport()->height() / fGrid1->verticalHeader()->defaultSectionSize() + 1);
     // Frame1 stays centred; nothing keeps it from negative offsets.
     Frame1->move((width() - Frame1->width()) / 2, (height() - Frame1->height() - Twips(600)) / 2);
 }
