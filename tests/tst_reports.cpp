@@ -2,6 +2,8 @@
 // texts, preview, print and PDF) and the in-memory report tables.
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,14 +13,24 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+#include <ranges>
 
 #include "platform/Report.h"
+#include "registration/RegistrationPrint.h"
+#include "registration/fmRegistration.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/MemTable.h"
+#include "shared/Printout.h"
+#include "registration/Register.h"
+#include "shared/Controls.h"
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
+#include "shell/Screens.h"
 #include "support/Fixture.h"
+#include "users/SiteRecordPrint.h"
+#include "users/fmUser_Set_Up.h"
 
 using Platform::Report;
 using Platform::ReportLayout;
@@ -85,7 +97,9 @@ QList<QList<PdfWord>> pdfWords(const QString& pdf) {
     if (!p.waitForFinished(30000) || p.exitCode() != 0) qFatal("pdftotext failed on %s", qPrintable(pdf));
     // Chinese glyphs that are also radicals come back as the radical's code point: the compatible
     // form is the character the page shows.
-    const QString html = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (QChar& c : html)
+        if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC)[0];
     QList<QList<PdfWord>> pages;
     static const QRegularExpression page("<page "), word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
@@ -107,6 +121,13 @@ QStringList wordTexts(const QList<PdfWord>& words) {
     QStringList out;
     for (const PdfWord& w : words) out << w.text;
     return out;
+}
+
+// A "language" column with a row per language.
+void addLanguages(std::initializer_list<int> languages) {
+    static const char* const names[] = {"English", "Traditional Chinese", "Simplified Chinese", "Spanish"};
+    QTest::addColumn<int>("language");
+    for (int l : languages) QTest::newRow(names[l]) << l;
 }
 
 // The page painted into an image of 144 dpi (a tenth of a pixel per twip).
@@ -154,6 +175,21 @@ private slots:
     void previewUnderScript();
     void previewSaveAndPrint();
     void previewLaysOutBetweenEvents();
+
+    // ---- the site record printout ---------------------------------------------------------------
+    void composedValues_data();
+    void composedValues();
+    void siteRecordNothingWithoutRecord();
+    void siteRecordSheet_data();
+    void siteRecordSheet();
+
+    // ---- the registration list printout ---------------------------------------------------------
+    void averageRow_data();
+    void averageRow();
+    void registrationListEmptyPrintsNothing();
+    void registrationList_data();
+    void registrationList();
+    void registrationListHeldListingHasOneAverage();
 
     // ---- in-memory report tables -------------------------------------------------------------
     void memTablesAreMadeOnce();
@@ -243,13 +279,7 @@ void TestReports::reportHeaderAndFooter() {
     QCOMPARE(itemsOf(*r, 0, "laEnd")[0].rect.top(), 2500.0 + 3 * 500);
 }
 
-void TestReports::labelsInTheCurrentLanguage_data() {
-    QTest::addColumn<int>("language");
-    QTest::newRow("English") << 0;
-    QTest::newRow("Traditional Chinese") << 1;
-    QTest::newRow("Simplified Chinese") << 2;
-    QTest::newRow("Spanish") << 3;
-}
+void TestReports::labelsInTheCurrentLanguage_data() { addLanguages({0, 1, 2, 3}); }
 
 void TestReports::labelsInTheCurrentLanguage() {
     QFETCH(int, language);
@@ -300,10 +330,14 @@ void TestReports::captionsAndFieldsByName() {
     QVERIFY(r->setField("txCount", "name"));
     QVERIFY(!r->setField("laTitle", "name"));
     QVERIFY(!r->setField("txMissing", "name"));
+    QVERIFY(r->setVisible("txRate", false));
+    QVERIFY(!r->setVisible("txMissing", false));
     r->setData(testRows(2));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laTitle")[0].text, QString("Same title"));
     QCOMPARE(itemsOf(*r, 0, "txCount")[1].text, QString("row2"));
+    QCOMPARE(itemsOf(*r, 0, "txRate").size(), 0);
+    QVERIFY(!r->pageTexts(0).contains("0.5"));
 }
 
 void TestReports::cutAndGrow_data() {
@@ -344,7 +378,8 @@ void TestReports::cutAndGrow() {
     // Room under the box, inside the row's band.
     const QRectF under(names[1].rect.left(), names[1].rect.top() + 300, 2000, 180);
     if (!canGrow) {
-        QCOMPARE(names[1].rect.height(), 255.0);
+        // Cut to the one whole line that fits in the box's 255 twips.
+        QVERIFY(names[1].rect.height() <= 255 && names[1].rect.height() > 255 / 2);
         QCOMPARE(names[2].rect.top(), names[1].rect.top() + 500);
         QCOMPARE(vertical[0].rect.height(), 500.0);
         QCOMPARE(bottom[0].rect.top(), names[1].rect.top() + 500);
@@ -358,7 +393,8 @@ void TestReports::cutAndGrow() {
         QCOMPARE(bottom[0].rect.top(), names[1].rect.top() + 500 + growth);
         QVERIFY(inkIn(img, under) > 0);
         // The other boxes of the row keep their place and size.
-        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.height(), 255.0);
+        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.top(), names[1].rect.top());
+        QCOMPARE(itemsOf(*r, 0, "txCount")[1].rect.height(), itemsOf(*r, 0, "txCount")[0].rect.height());
         // Nothing of the grown text reaches into the next row.
         QCOMPARE(inkIn(img, QRectF(names[1].rect.left(), names[1].rect.bottom() + 20, 2000,
                                    names[2].rect.top() - names[1].rect.bottom() - 40)),
@@ -549,6 +585,400 @@ void TestReports::previewLaysOutBetweenEvents() {
     QTRY_VERIFY_WITH_TIMEOUT(r->laidOut(), 20000);
     QCOMPARE(r->pageCount(), (20000 + kRowsPerPage - 1) / kRowsPerPage);
     Platform::Script::begin();
+}
+
+
+// ---- the site record printout -------------------------------------------------------------------
+
+namespace {
+
+// Every column of the site record with a value of its own; the passwords as stored (scrambled).
+const QStringList kSiteValues = {
+    "u_company_name=Northwind Mill", "u_address=12 River Road", "u_tel=02-5550101", "u_fax=02-5550102",
+    "u_email=plant@mill.example", "u_remark=Gate 3", "u_operating_director_0=Ann", "u_director_mobile_0=0911",
+    "u_password_0=5345435245545057", "u_operating_director_1=Bob", "u_director_mobile_1=",
+    "u_password_1=4B45593132", "u_staff_mobile=Cid,0933;Dee,0944", "c_supplier=Grease Service Co",
+    "c_address=8 Harbour Street", "c_tel=03-7770101", "c_fax=03-7770102", "c_email=help@svc.example",
+    "c_remark=Night line", "c_sales_manager=Eve", "c_manager_mobile=0955", "c_sales_staff_0=",
+    "c_staff_mobile_0=0966", "c_sales_staff_1=Fay", "c_staff_mobile_1=0977", "c_servicing_director=Gus",
+    "c_director_mobile=", "c_staff_mobile=Hal,0988"};
+
+void insertSiteRecord(Fixture& fx) {
+    QStringList columns, marks;
+    QVariantList values;
+    for (const QString& kv : kSiteValues) {
+        columns << kv.section('=', 0, 0);
+        marks << "?";
+        values << kv.section('=', 1);
+    }
+    fx.sql("insert into user_ref(" + columns.join(',') + ") values(" + marks.join(',') + ")", values);
+}
+
+// The words of a text as pdftotext splits them.
+QStringList words(const QString& text) { return text.split(' ', Qt::SkipEmptyParts); }
+
+// The box of `text` (its words in a row on one line) on the page; of the place nearest to the
+// top `nearTop` (points) when it shows more than once.
+std::optional<QRectF> findText(const QList<PdfWord>& page, const QString& text, double nearTop = -1) {
+    const QStringList want = words(text);
+    std::optional<QRectF> best;
+    for (int i = 0; i + want.size() <= page.size(); ++i) {
+        bool match = true;
+        for (int k = 0; k < want.size() && match; ++k)
+            match = page[i + k].text == want[k] && qAbs(page[i + k].box.top() - page[i].box.top()) < 4;
+        if (!match) continue;
+        const QRectF box = page[i].box.united(page[i + want.size() - 1].box);
+        if (!best || (nearTop >= 0 && qAbs(box.top() - nearTop) < qAbs(best->top() - nearTop))) best = box;
+    }
+    return best;
+}
+
+}  // namespace
+
+void TestReports::composedValues_data() {
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both operators") << QStringList{"Ann", ",", "0911", ";", "Bob", ",", ""} << "Ann,0911;Bob";
+    QTest::newRow("only a mobile") << QStringList{"", ",", "0911", ";", "", ",", ""} << ",0911";
+    QTest::newRow("only the second") << QStringList{"", ",", "", ";", "Bob", ",", "0922"} << ";Bob,0922";
+    QTest::newRow("all empty") << QStringList{"", ",", "", ";", "", ",", ""} << "";
+    QTest::newRow("name and mobile") << QStringList{"Eve", ",", "0955"} << "Eve,0955";
+}
+
+void TestReports::composedValues() {
+    QFETCH(QStringList, parts);
+    QFETCH(QString, expected);
+    QCOMPARE(Compose_Parts(parts), expected);
+}
+
+void TestReports::siteRecordNothingWithoutRecord() {
+    Fixture fx;
+    fx.start();
+    auto* s = Screens::bringToFrontAs<fmUser_Set_Up>(ScreenCode::User_Set_Up);
+    s->buPrint_Click();
+    QVERIFY(!Report::lastShown());
+    QVERIFY(Report::previews().isEmpty());
+    QCOMPARE(fx.dialogs().size(), 0);
+    // A site record that cannot be read prints nothing and says nothing either.
+    QVERIFY(!Make_Site_Record_Report());
+    gConn.close();
+    QVERIFY(!Make_Site_Record_Report());
+    QCOMPARE(fx.dialogs().size(), 0);
+}
+
+void TestReports::siteRecordSheet_data() { addLanguages({0, 1, 3}); }
+
+// The sheet from the User Set Up screen's Print: every detail at its row, the composed rows, the
+// captions of the language, no password; landscape, titled "User Set Up", footer with page 1.
+void TestReports::siteRecordSheet() {
+    QFETCH(int, language);
+    Fixture fx;
+    insertSiteRecord(fx);
+    fx.sql("update system_para set lang=?", {language});
+    fx.start();
+    QCOMPARE(int(gLanguage), language);
+    auto* s = Screens::bringToFrontAs<fmUser_Set_Up>(ScreenCode::User_Set_Up);
+    QVERIFY(s->buPrint->isEnabled());
+    s->buPrint->click();
+    auto r = Report::lastShown();
+    QVERIFY(r);
+    QCOMPARE(r->layout().name, QString("DataReport1"));
+    QVERIFY(r->layout().landscape);
+    QCOMPARE(Report::previews().size(), 1);
+    QCOMPARE(Report::previews()[0]->windowTitle(), QString("User Set Up"));
+    QCOMPARE(r->pageCount(), 1);
+    QCOMPARE(fx.dialogs().size(), 0);
+
+    const QString pdf = fx.path("site.pdf");
+    QVERIFY(r->writePdf(pdf));
+    const auto pages = pdfWords(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QString all = wordTexts(pages[0]).join(' ');
+    for (const char* secret : {"5345435245545057", "4B45593132", "SECRETPW", "KEY12"})
+        QVERIFY2(!all.contains(secret), qPrintable(secret));
+    for (const QString& column : r->data().columns() | std::views::transform(&MemTable::Column::name))
+        QVERIFY(!column.contains("password"));
+
+    // Rows from the top of the detail band (page top 1400, page header 675), 1 point = 20 twips:
+    // the label ends at 4200, the value starts at 4400.
+    const double detailTop = 1400 + 675;
+    auto row = [&](const QString& label, const QString& value, int labelTop, int valueTop) {
+        const auto l = findText(pages[0], label, (detailTop + labelTop) / 20.0);
+        QVERIFY2(l, qPrintable(label + " in " + all));
+        QVERIFY2(qAbs(l->right() - (1400 + 50 + 2750) / 20.0) < 2, qPrintable(label));
+        QVERIFY2(qAbs(l->top() - (detailTop + labelTop) / 20.0) < 3, qPrintable(label));
+        if (value.isEmpty()) return;
+        const auto v = findText(pages[0], value);
+        QVERIFY2(v, qPrintable(value + " in " + all));
+        QVERIFY2(qAbs(v->left() - (1400 + 3000) / 20.0) < 1.5, qPrintable(value));
+        QVERIFY2(qAbs(v->top() - (detailTop + valueTop) / 20.0) < 3, qPrintable(value));
+    };
+    auto t = [&](int n) { return Res_Text(n, language); };
+    row(t(152), "Northwind Mill", 320, 320);
+    row(t(153), "12 River Road", 630, 630);
+    row(t(154), "02-5550101", 950, 950);
+    row(t(155), "02-5550102", 1260, 1260);
+    row(t(156), "plant@mill.example", 1580, 1580);
+    row(t(157), "Gate 3", 1890, 1890);
+    row(t(158) + " / " + t(159), "Ann,0911;Bob", 2268, 2210);
+    row(t(162) + " / " + t(159), "Cid,0933;Dee,0944", 2520, 2520);
+    row(t(163), "Grease Service Co", 3450, 3450);
+    row(t(153), "8 Harbour Street", 3770, 3770);
+    row(t(154), "03-7770101", 4080, 4080);
+    row(t(155), "03-7770102", 4410, 4410);
+    row(t(156), "help@svc.example", 4740, 4740);
+    row(t(157), "Night line", 5070, 5070);
+    row(t(164) + " /" + t(159), "Eve,0955", 5400, 5400);
+    row(t(165), ",0966;Fay,0977", 5730, 5730);
+    row(t(166) + " /" + t(159), "Gus", 6050, 6050);
+    row(t(167) + " /" + t(159), "Hal,0988", 6360, 6360);
+    // The block headings start in the label column.
+    for (const auto& [n, top] : {std::pair{150, 0}, std::pair{151, 3100}}) {
+        const auto h = findText(pages[0], t(n));
+        QVERIFY2(h, qPrintable(t(n)));
+        QVERIFY(qAbs(h->left() - (1400 + 50) / 20.0) < 1.5);
+        QVERIFY(qAbs(h->top() - (detailTop + top) / 20.0) < 3);
+    }
+    if (language == 0) {
+        QVERIFY(findText(pages[0], "Managing / Mobile"));
+        QVERIFY(findText(pages[0], "Operating staff / Mobile"));
+        QVERIFY(findText(pages[0], "Sales manager /Mobile"));
+        QVERIFY(findText(pages[0], "Servicing director /Mobile"));
+        QVERIFY(findText(pages[0], "Servicing staff /Mobile"));
+        QVERIFY(findText(pages[0], "Service center informations"));
+    }
+    // Page header: date and title centred over the report's width.
+    const auto title = findText(pages[0], t(139));
+    QVERIFY(title);
+    QVERIFY2(qAbs(title->center().x() - (1400 + 12465 / 2.0) / 20.0) < 2, qPrintable(QString::number(title->center().x())));
+    QCOMPARE(itemsOf(*r, 0, "laPrint_Date")[0].text, Print_Date_Text(QDate(2026, 3, 10)));
+    QVERIFY(QRegularExpression("^\\S+, \\S+ 10, 2026$").match(Print_Date_Text(QDate(2026, 3, 10))).hasMatch());
+    // Page footer.
+    const double footerTop = 11906 - 1400 - 810;
+    const auto comment = findText(pages[0], t(269));
+    QVERIFY(comment);
+    QVERIFY(qAbs(comment->top() - footerTop / 20.0) < 3);
+    QVERIFY(findText(pages[0], gContact_Line));
+    QVERIFY(!gContact_Line.isEmpty());
+    const auto page = findText(pages[0], t(108));
+    QVERIFY(page);
+    QVERIFY(qAbs(page->left() - (1400 + 11339) / 20.0) < 1.5);
+    QVERIFY(findText(pages[0], t(108) + " 1"));
+}
+
+// ---- the registration list printout ----------------------------------------------------------------
+
+namespace {
+
+// A registered general bearing with its calculation.
+void addListed(Fixture& fx, const QString& serial, int autoId, const QVariant& active, double volume,
+               double interval) {
+    fx.sql("insert into kv_ref(serial_no, install_date, auto_id, rfid_code, install_region, application, "
+           "equipment_no, grease_no, active_setting, operator, equ_type, lubricator_type, B_outside_diameter, "
+           "B_replenishing0, B_interval0, balance, inspection_capacity, date_of_inspection) "
+           "values(?, '2026/01/05 00:00:00', ?, ?, 'Hall 1', 'Conveyor', ?, 'EP2', ?, 'Ann', 0, 0, 60, ?, ?, "
+           "150, 15000, '2026/01/05')",
+           {serial, autoId, "RF" + serial, "EQ-" + serial, active, volume, interval});
+}
+
+MemTable listOf(const QList<QStringList>& rows) {
+    Make_RS_Registration_List();
+    MemTable t = gRS_Registration_List;
+    int n = 0;
+    for (const QStringList& r : rows)
+        t.append({Fixed_Width(++n, 5), "2026/01/01", "S", "", "", "", "", "", r[0], r[1], r[2], ""});
+    return t;
+}
+
+}  // namespace
+
+void TestReports::averageRow_data() {
+    QTest::addColumn<QList<QStringList>>("rows");  // active setting, volume, interval
+    QTest::addColumn<QStringList>("average");
+    QTest::newRow("one row") << QList<QStringList>{{"6", "12.5", "1500"}} << QStringList{"6", "12.5", "1500"};
+    QTest::newRow("1 2 2 gives 2") << QList<QStringList>{{"1", "1", "1"}, {"2", "1", "1"}, {"2", "1", "1"}}
+                                   << QStringList{"2", "1", "1"};
+    QTest::newRow("2 3 gives 2") << QList<QStringList>{{"2", "1", "10"}, {"3", "1", "11"}} << QStringList{"2", "1", "10"};
+    QTest::newRow("3 4 gives 4") << QList<QStringList>{{"3", "1", "11"}, {"4", "1", "12"}} << QStringList{"4", "1", "12"};
+    QTest::newRow("volume half to even") << QList<QStringList>{{"6", "12.5", "1"}, {"6", "12", "1"}}
+                                         << QStringList{"6", "12.2", "1"};
+    QTest::newRow("volume below one") << QList<QStringList>{{"1", "0.4", "1"}, {"1", ".4", "1"}}
+                                      << QStringList{"1", "0.4", "1"};
+    QTest::newRow("whole volume") << QList<QStringList>{{"1", "11.5", "1"}, {"1", "12.5", "1"}}
+                                  << QStringList{"1", "12", "1"};
+    QTest::newRow("no calculation counts 0") << QList<QStringList>{{"", "", "0"}, {"6", "10", "3000"}}
+                                             << QStringList{"3", "5", "1500"};
+    QTest::newRow("long mean keeps its last 5") << QList<QStringList>{{"1e6", "1", "1"}, {"3e6", "1", "1"}}
+                                                << QStringList{"00000", "1", "1"};
+}
+
+void TestReports::averageRow() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, average);
+    Fixture fx;
+    MemTable t = listOf(rows);
+    QVERIFY(Add_Average_Row(t));
+    QCOMPARE(t.rowCount(), rows.size() + 1);
+    const int last = t.rowCount() - 1;
+    QCOMPARE(t.value(last, "no_").toString(), QString("Avg"));
+    QCOMPARE(t.value(last, "active_setting").toString(), average[0]);
+    QCOMPARE(t.value(last, "volume").toString(), average[1]);
+    QCOMPARE(t.value(last, "interval").toString(), average[2]);
+    QCOMPARE(t.value(last, "serial_no").toString(), QString());
+    // A second print without a new listing still averages the numbered rows only, once.
+    QVERIFY(Add_Average_Row(t));
+    QCOMPARE(t.rowCount(), rows.size() + 1);
+    QCOMPARE(t.value(last, "volume").toString(), average[1]);
+}
+
+void TestReports::registrationListEmptyPrintsNothing() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    reg->buPrint->click();
+    QVERIFY(!Report::lastShown());
+    QCOMPARE(fx.dialogs().size(), 0);
+    // Nothing matches the search either.
+    addListed(fx, "A1", 1, 6, 12.5, 1500);
+    reg->Load_Registration_List();
+    Set_List_Index(reg->cobSite_Search, 2);
+    reg->txFrom->setText("A1");
+    reg->txTo->setText("A0");
+    reg->buPrint->click();
+    QCOMPARE(gRS_Registration_List.rowCount(), 0);
+    QVERIFY(!Report::lastShown());
+    QCOMPARE(fx.dialogs().size(), 0);
+}
+
+void TestReports::registrationList_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("avg");
+    QTest::newRow("English") << 0 << "DataReport2" << "Avg";
+    QTest::newRow("Traditional Chinese") << 1 << "DataReport7" << "平均";
+    QTest::newRow("Simplified Chinese") << 2 << "DataReport7" << "平均";
+    QTest::newRow("Spanish") << 3 << "DataReport7" << "Avg";
+}
+
+// The list from the registration screen's Print: the layout of the language, rows in number
+// order over the pages, each at its row's place, the average line last; titles and footer.
+void TestReports::registrationList() {
+    QFETCH(int, language);
+    QFETCH(QString, layout);
+    QFETCH(QString, avg);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("update system_para set lang=?", {language});
+    const int n = 20;  // more than a page of 17 rows, and numbers of two digits
+    for (int i = 1; i <= n; ++i) addListed(fx, QString("S%1").arg(i, 3, 10, QChar('0')), i, i % 2 ? 6 : 3, 12.5, 1500 + i);
+    fx.start();
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    reg->buPrint->click();
+    auto r = Report::lastShown();
+    QVERIFY(r);
+    QCOMPARE(r->layout().name, layout);
+    QCOMPARE(Report::previews()[0]->windowTitle(), QString("Registration"));
+    QVERIFY(r->layout().landscape);
+    QCOMPARE(r->pageCount(), 2);
+    QCOMPARE(fx.dialogs().size(), 0);
+
+    const QString pdf = fx.path("list.pdf");
+    QVERIFY(r->writePdf(pdf));
+    const auto pages = pdfWords(pdf);
+    QCOMPARE(pages.size(), 2);
+    auto t = [&](int k) { return Res_Text(k, language); };
+    const double left = 800, detailTop = 1000 + 1260;
+    int expectedNo = 1;
+    for (int page = 0; page < 2; ++page) {
+        const QList<PdfWord>& words = pages[page];
+        // Column titles, in the language; the active setting's title is the layout's own.
+        for (int k : {43, 21, 18, 299, 171, 27, 50, 177, 96, 182, 118, language == 0 ? 178 : 236}) {
+            const QString first = t(k).section(' ', 0, 0);
+            QVERIFY2(findText(words, first), qPrintable(t(k)));
+        }
+        // Numbered rows in number order at their places, each with its values.
+        QList<double> tops;
+        for (const PdfWord& w : words) {
+            // The running number is right-aligned in its text by leading blanks.
+            if (w.box.left() < (left + 50) / 20.0 - 1 || w.box.right() > (left + 530) / 20.0 ||
+                w.box.top() < detailTop / 20.0 - 1)
+                continue;
+            if (w.text == avg) continue;
+            QCOMPARE(w.text, QString::number(expectedNo));
+            const double top = (detailTop + 465.0 * tops.size()) / 20.0;
+            QVERIFY2(qAbs(w.box.top() - top) < 3, qPrintable(QString("%1 at %2").arg(w.text).arg(w.box.top())));
+            tops << w.box.top();
+            const auto serial = findText(words, QString("S%1").arg(expectedNo, 3, 10, QChar('0')));
+            QVERIFY(serial);
+            QVERIFY(qAbs(serial->top() - w.box.top()) < 1);
+            QVERIFY(qAbs(serial->left() - (left + 1720) / 20.0) < 1.5);
+            ++expectedNo;
+        }
+        QCOMPARE(tops.size(), page == 0 ? 17 : 3);
+        QVERIFY(findText(words, t(269)));
+        // "Page" and the page's number at their places in the footer (11906 - 900 - footer + 500).
+        const double footerLine = (11906 - 900 - (language == 0 ? 840 : 800) + 500) / 20.0;
+        const auto number = findText(words, QString::number(page + 1), footerLine);
+        QVERIFY(number);
+        QVERIFY(qAbs(number->top() - footerLine) < 3);
+        QVERIFY(qAbs(number->left() - (left + 14400) / 20.0) < 1.5);
+        QCOMPARE(itemsOf(*r, page, "laPage")[0].text, t(108));
+        QCOMPARE(itemsOf(*r, page, "laPage")[0].rect.topLeft(), QPointF(left + 13800, footerLine * 20));
+        QVERIFY(findText(words, t(142)));
+    }
+    QCOMPARE(expectedNo, n + 1);
+    // The average line closes the list, after row 20, under its columns: the mean of 6 and 3 is
+    // 4.5 and goes to 4, intervals 1501..1520 give 1510.5 and so 1510.
+    const QList<PdfWord>& lastPage = pages[1];
+    const auto avgWord = findText(lastPage, avg);
+    QVERIFY2(avgWord, qPrintable(wordTexts(lastPage).join(' ')));
+    QVERIFY(qAbs(avgWord->top() - (detailTop + 465.0 * 3) / 20.0) < 3);
+    QVERIFY(qAbs(avgWord->left() - (left + 50) / 20.0) < 1.5);
+    auto onAvgLine = [&](const QString& text, int columnLeft) {
+        for (const PdfWord& w : lastPage)
+            if (w.text == text && qAbs(w.box.top() - avgWord->top()) < 1 && qAbs(w.box.left() - (left + columnLeft) / 20.0) < 1.5)
+                return true;
+        return false;
+    };
+    QVERIFY(onAvgLine("4", 10580));
+    QVERIFY(onAvgLine("1510", 11380));
+    QVERIFY(onAvgLine("12.5", 12490));
+    // The table the report read holds the rows and exactly one average row, last.
+    QCOMPARE(gRS_Registration_List.rowCount(), n + 1);
+    QCOMPARE(gRS_Registration_List.value(n, "no_").toString(), avg);
+    // The preview stays open, the screen usable: a new listing empties the table again.
+    reg->Load_Registration_List();
+    QCOMPARE(gRS_Registration_List.rowCount(), n);
+    QCOMPARE(r->data().rowCount(), n + 1);
+}
+
+// A Print while the screen holds its listing (a From serial no. that does not exist was just
+// refused), after an earlier print: one average line again, of the lubricators only.
+void TestReports::registrationListHeldListingHasOneAverage() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addListed(fx, "A1", 1, 2, 10, 1000);
+    addListed(fx, "B2", 2, 4, 20, 3000);
+    fx.start();
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    reg->buPrint->click();
+    QCOMPARE(gRS_Registration_List.rowCount(), 3);
+    Set_List_Index(reg->cobSite_Search, 2);
+    reg->txFrom->setText("ZZ");
+    Platform::Script::answer(Platform::Answer::OK);
+    reg->txFrom_LostFocus();
+    QVERIFY(reg->Search_Serial_Missing);
+    reg->buPrint->click();
+    auto r = Report::lastShown();
+    QCOMPARE(r->data().rowCount(), 3);
+    QStringList numbers;
+    for (int i = 0; i < r->data().rowCount(); ++i) numbers << r->fieldText(i, "no_").trimmed();
+    QCOMPARE(numbers, QStringList({"1", "2", "Avg"}));
+    QCOMPARE(r->fieldText(2, "active_setting"), QString("3"));
+    QCOMPARE(r->fieldText(2, "volume"), QString("15"));
+    QCOMPARE(r->fieldText(2, "interval"), QString("2000"));
+    QCOMPARE(Report::previews().size(), 1);  // the second print replaced the first preview
 }
 
 // ---- in-memory report tables ---------------------------------------------------------------------

@@ -78,6 +78,25 @@ const QImage& measureDevice() {
 
 constexpr int kTextFlags = Qt::AlignTop | Qt::TextWordWrap;
 
+// Height of one line of text in twips, for Latin text and for text with Chinese characters, which
+// come from a fallback font with taller lines.
+std::pair<double, double> lineHeights(const ReportFont& f) {
+    QFont q(f.name);
+    q.setPointSizeF(f.size);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF fm(q, &measureDevice());
+    const double wide = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A\u5B57")).height();
+    return {fm.lineSpacing(), std::max(wide, fm.lineSpacing())};
+}
+
+bool hasWideCharacters(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x2E80) return true;
+    return false;
+}
+
 bool isText(const ReportControl& c) { return c.type == ReportControl::Label || c.type == ReportControl::TextBox; }
 
 }  // namespace
@@ -153,6 +172,7 @@ bool ReportLayout::parse(const QByteArray& json, QString* why) {
             ctl.canGrow = c["canGrow"].toBool();
             if (c.contains("fill")) ctl.fill = QColor(c["fill"].toString());
             ctl.lineWidth = c["lineWidth"].toInt(ctl.lineWidth);
+            ctl.visible = c["visible"].toBool(true);
             band.controls.append(ctl);
         }
         bands.append(band);
@@ -242,6 +262,13 @@ bool Report::setField(const QString& control, const QString& field) {
     return true;
 }
 
+bool Report::setVisible(const QString& control, bool visible) {
+    ReportControl* c = m_layout.control(control);
+    if (!c) return false;
+    c->visible = visible;
+    return true;
+}
+
 void Report::setData(const MemTable& rows) {
     m_rows = rows;
     m_fieldColumns.clear();
@@ -316,7 +343,7 @@ Report::PlacedBand Report::measure(int index, int row) const {
     const ReportBand& b = m_layout.bands[index];
     PlacedBand pb{index, row, 0, b.height, 0, b.height};
     for (const ReportControl& c : b.controls) {
-        if (!c.canGrow || !isText(c)) continue;
+        if (!c.canGrow || !c.visible || !isText(c)) continue;
         const int need = int(std::ceil(textHeight(c, controlText(c, row, -1))));
         const int growth = need - c.height;
         if (growth > pb.growth) {
@@ -361,6 +388,10 @@ bool Report::layoutSome(int rows) {
     if (m_done) return true;
     if (!m_started) {
         m_started = true;
+        m_lineHeights.clear();
+        for (const ReportBand& b : m_layout.bands)
+            for (const ReportControl& c : b.controls)
+                if (isText(c)) m_lineHeights.insert(&c, lineHeights(c.font));
         m_pages.clear();
         m_nextRow = 0;
         startPage();
@@ -406,6 +437,7 @@ QVector<Report::Item> Report::items(int page) const {
     for (const PlacedBand& pb : m_pages[page].bands) {
         const ReportBand& band = m_layout.bands[pb.band];
         for (const ReportControl& c : band.controls) {
+            if (!c.visible) continue;
             Item it;
             it.control = &c;
             it.band = band.name;
@@ -430,8 +462,17 @@ QVector<Report::Item> Report::items(int page) const {
                     else y1 += pb.growth;
                 }
             }
+            if (isText(c)) {
+                it.text = controlText(c, pb.row, page);
+                if (!c.canGrow) {
+                    // Cut after the last whole line that fits, so no half line shows.
+                    const auto& [latin, wide] = m_lineHeights[&c];
+                    const double line = hasWideCharacters(it.text) ? wide : latin;
+                    const double lines = std::max(1.0, std::floor((y2 - y1) / line + 0.01));
+                    y2 = y1 + std::min(y2 - y1, lines * line);
+                }
+            }
             it.rect = QRectF(QPointF(left + c.left, pb.top + y1), QPointF(left + c.left + c.width, pb.top + y2));
-            if (isText(c)) it.text = controlText(c, pb.row, page);
             out.append(it);
         }
     }

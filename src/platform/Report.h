@@ -20,7 +20,7 @@
 //       { "name": "Section1", "kind": "detail", "height": 465, "controls": [
 //           { "type": "textbox", "name": "txNo", "left": 50, "top": 0, "width": 480, "height": 255,
 //             "field": "no_", "align": "right", "canGrow": true,
-//             "font": { "size": 9.75, "bold": true } } ] },
+//             "font": { "size": 9.75, "bold": true }, "visible": true } ] },
 //       { "name": "Section3", "kind": "pageFooter", "height": 840 },
 //       { "name": "Section5", "kind": "reportFooter", "height": 0 } ] }
 //
@@ -36,6 +36,7 @@
 //   report->applyTexts(Get_Res_Text);                           // captions of the current language
 //   report->setCaption("laPrint_Date", dateText);               // false when there is no such control
 //   report->setField("txNo", "no_");
+//   report->setVisible("txOperator", false);                    // a column the user left out
 //   report->setData(gRS_Registration_List);                     // a copy: later changes don't show
 //   Platform::Report::showPreview(report);                      // not modal; returns at once
 //   // or: report->writePdf(path);
@@ -83,6 +84,7 @@ struct ReportControl {
     bool canGrow = false;
     QColor fill;           // rects; invalid = not filled
     int lineWidth = 10;    // twips
+    bool visible = true;   // a hidden control is not printed
 };
 
 struct ReportBand {
@@ -120,7 +122,8 @@ public:
         const ReportControl* control = nullptr;
         QString band;
         int row = -1;      // detail row, -1 outside the detail band
-        QRectF rect;       // lines: the line's two ends as the rectangle's corners
+        QRectF rect;       // lines: the line's two ends as the rectangle's corners; a text that
+                           // cannot grow: its box down to its last whole line
         QString text;      // labels and text boxes, "%p" already replaced
     };
 
@@ -138,6 +141,7 @@ public:
     bool setCaption(const QString& control, const QString& caption);
     bool setCaption(const QString& band, const QString& control, const QString& caption);
     bool setField(const QString& control, const QString& field);
+    bool setVisible(const QString& control, bool visible);
     void setLandscape(bool on) { m_layout.landscape = on; }
 
     // The rows the detail band repeats over: a copy of the table, or all rows of a query.
@@ -204,6 +208,7 @@ private:
     ReportLayout m_layout;
     MemTable m_rows;
     QHash<QString, int> m_fieldColumns;
+    QHash<const ReportControl*, std::pair<double, double>> m_lineHeights;  // Latin, Chinese
 
     // Layout state.
     QVector<Page> m_pages;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -123,9 +125,14 @@ public:
         m_scroll->setObjectName("PreviewPages");
         m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_scroll->setBackgroundRole(QPalette::Dark);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_view = new PageView(m_report, m_scroll);
         m_scroll->setWidget(m_view);
+        m_scroll->viewport()->installEventFilter(this);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showPageNumber(); });
+
+        for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -179,9 +186,14 @@ private:
         goToPage(page);
     }
 
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        if (!m_userZoomed) fitWidth();
+    // The pages follow the window's width until the user zooms.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_scroll->viewport() && e->type() == QEvent::Resize && !m_userZoomed && !m_fitting) {
+            m_fitting = true;
+            fitWidth();
+            m_fitting = false;
+        }
+        return QWidget::eventFilter(o, e);
     }
 
     void showPageNumber() {
@@ -216,6 +228,7 @@ private:
     QLabel* m_pageLabel;
     QTimer* m_layoutTimer;
     bool m_userZoomed = false;
+    bool m_fitting = false;
 };
 
 struct PreviewState {
@@ -253,7 +266,7 @@ void Report::clearLastShown() { previewState().last.reset(); }
 QList<QWidget*> Report::previews() {
     QList<QWidget*> out;
     for (const QPointer<QWidget>& w : previewState().all)
-        if (w) out.append(w);
+        if (w && w->isVisible()) out.append(w);
     return out;
 }
 
