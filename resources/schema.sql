@@ -175,6 +175,7 @@ CREATE TABLE kv_history (
   approval_by              TEXT COLLATE NOCASE
 );
 CREATE INDEX kv_history_serial_no ON kv_history (serial_no, auto_serial);
+CREATE INDEX kv_history_serial_date ON kv_history (serial_no, maintenance_date, auto_serial);
 CREATE INDEX kv_history_maintenance_date ON kv_history (maintenance_date);
 CREATE INDEX kv_history_cause ON kv_history (index_of_cause, serial_no);
 CREATE INDEX kv_history_install_region ON kv_history (install_region);

@@ -221,6 +221,7 @@ private slots:
     void individualOpensOn_data();
     void individualOpensOn();
     void individualHistoryInOrder();
+    void individualGridReadsItsPages();
     void individualHeader_data();
     void individualHeader();
     void individualTypedSerial();
@@ -469,14 +470,17 @@ void TestRecords2::individualHistoryInOrder() {
     };
     QCOMPARE(s->fGrid1Model->rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r) QCOMPARE(gridRow(s, r), expected[r]);
-    QCOMPARE(s->fGrid1->rowHeight(1), Twips(1200));
-    QCOMPARE(s->fGrid1->rowHeight(0), Twips(400));
+    // Rows as high as their description's lines.
+    const auto height = [&](int r) { return s->fGrid1Model->data(s->fGrid1Model->index(r, 4), Qt::SizeHintRole).toSize().height(); };
+    QCOMPARE(height(1), Twips(1200));
+    QCOMPARE(height(0), Twips(400));
     QStringList titles;
     for (int c = 0; c < 6; ++c) titles << s->fGrid1Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(titles, (QStringList{"No.", "Record date", "Cause of issues", "Maintain properly", "Description",
                                   "Maintenance"}));
 
     // The report rows: the same rows with the stored texts, descriptions without breaks.
+    s->buPrint_Click();
     QCOMPARE(gRS_Individual_Record.rowCount(), expected.size());
     QCOMPARE(reportRow(0), (QStringList{"1", "2026/03/01 10:00:00", "Belt slipping", "Connection recovery", "", "Di"}));
     QCOMPARE(reportRow(1), (QStringList{"2", "2026/03/01 10:00:00", "", "", d100, "Ann"}));
@@ -488,7 +492,25 @@ void TestRecords2::individualHistoryInOrder() {
     emit s->cobSerial_No->activated(1);
     QCOMPARE(s->fGrid1Model->rowCount(), 1);
     QCOMPARE(gridRow(s, 0), (QStringList{"1", "2026/03/09 10:00:00", "Nil", "Routine inspect", "other lubricator", "Bob"}));
+    s->buPrint_Click();
     QCOMPARE(gRS_Individual_Record.rowCount(), 1);
+}
+
+void TestRecords2::individualGridReadsItsPages() {
+    Fixture fx;
+    fx.addLubricator("A1", 1);
+    const int n = 2 * Individual_History_Model::kPageRows + 50;
+    for (int i = 1; i <= n; ++i)
+        addHistory(fx, {i, "A1", 11, "", 11, "", "2026/01/01 10:00:00", QString("entry %1").arg(i), "", ""});
+    startProgram(fx);
+    fmIndividual_Record* s = openIndividual("A1");
+    QCOMPARE(s->fGrid1Model->rowCount(), n);
+    // Newest first across the pages, each row once.
+    for (int r : {0, Individual_History_Model::kPageRows - 1, Individual_History_Model::kPageRows, n - 1}) {
+        QCOMPARE(s->fGrid1Model->cell(r, 0), QString::number(r + 1));
+        QCOMPARE(s->fGrid1Model->cell(r, 4), QString("entry %1").arg(n - r));
+    }
+    QCOMPARE(s->fGrid1Model->pagesRead(), 3);
 }
 
 void TestRecords2::individualHeader_data() {
@@ -549,7 +571,6 @@ void TestRecords2::individualTypedSerial() {
     startProgram(fx);
     fmIndividual_Record* s = openIndividual();
     QCOMPARE(s->cobSerial_No->currentText(), QString("A1"));
-    QCOMPARE(gRS_Individual_Record.rowCount(), 1);
 
     // Typing alone changes nothing; Reporting would hand over the typed text.
     s->cobSerial_No->setEditText("b2");
@@ -561,10 +582,10 @@ void TestRecords2::individualTypedSerial() {
     QCOMPARE(s->cobSerial_No->currentIndex(), 1);
     QCOMPARE(s->fGrid1Model->rowCount(), 1);
     QCOMPARE(s->fGrid1Model->recordCount(), 0);
-    QCOMPARE(gRS_Individual_Record.rowCount(), 0);
 
     // An unregistered serial no.: everything is emptied and there is nothing to print.
     Set_List_Text(s->cobSerial_No, "A1");
+    s->buPrint_Click();
     QCOMPARE(gRS_Individual_Record.rowCount(), 1);
     s->cobSerial_No->setEditText("NONE");
     pressEnterIn(s->cobSerial_No);
@@ -573,6 +594,9 @@ void TestRecords2::individualTypedSerial() {
     QCOMPARE(s->fGrid1Model->rowCount(), 1);
     QCOMPARE(gridRow(s, 0), QStringList(6, QString()));
     QCOMPARE(gRS_Individual_Record.rowCount(), 0);
+    Platform::Report::clearLastShown();
+    s->buPrint_Click();
+    QVERIFY(!Platform::Report::lastShown());
     QCOMPARE(s->cobSerial_No->count(), 2);  // nothing typed is added to the list
     QCOMPARE(fx.dialogs().size(), 0);
 }

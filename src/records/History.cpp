@@ -470,6 +470,7 @@ void Ensure_History_Indexes() {
         "kv_history_maintenance on kv_history (maintenance)",
         "kv_history_active_setting on kv_history (active_setting)",
         "kv_history_after on kv_history (grease_capacity_after)",
+        "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
     };
     for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
 }

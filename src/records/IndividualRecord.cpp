@@ -65,12 +65,16 @@ std::optional<Individual_Header> Read_Individual_Header(const QString& serialNo)
     return Individual_Header_Of(*row);
 }
 
-QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo) {
+qint64 Count_Individual_History(const QString& serialNo) {
+    return gConn.scalar("select count(*) from kv_history where serial_no=?", {serialNo}).toLongLong();
+}
+
+QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset, qint64 count) {
     QSqlQuery q = gConn.exec(
         "select maintenance_date, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, "
         "description, warning_date, maintenance from kv_history where serial_no=? "
-        "order by maintenance_date desc, auto_serial desc",
-        {serialNo});
+        "order by maintenance_date desc, auto_serial desc limit ? offset ?",
+        {serialNo, count < 0 ? qint64(-1) : count, offset});
     QVector<Individual_History_Row> rows;
     while (Next(q)) {
         Individual_History_Row r;

@@ -35,8 +35,12 @@ struct Individual_History_Row {
 };
 
 // The history rows of the serial no. as given, newest record date first, rows of the same date
-// newest first, open records last. Throws DbError.
-QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo);
+// newest first, open records last: `count` rows from `offset` on (all with a negative count).
+// Throws DbError.
+QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset = 0,
+                                                        qint64 count = -1);
+// How many history rows the serial no. has. Throws DbError.
+qint64 Count_Individual_History(const QString& serialNo);
 
 // The grid height of a row with `breaks` line breaks, in twips.
 inline int History_Row_Height(int breaks) { return 400 * (breaks + 1); }

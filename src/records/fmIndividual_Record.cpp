@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
+#include <QStringListModel>
+#include <QTreeView>
 
 #include "platform/Report.h"
+#include "records/History.h"
 #include "records/RecordPrint.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
@@ -25,19 +27,37 @@
 
 int Individual_History_Model::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return m_rows.isEmpty() ? m_empty : int(m_rows.size());
+    return m_total > 0 ? int(m_total) : m_empty;
+}
+
+const Individual_History_Row* Individual_History_Model::record(int row) const {
+    if (row < 0 || row >= m_total) return nullptr;
+    const qint64 page = row / kPageRows;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        QVector<Individual_History_Row> rows;
+        try {
+            rows = Read_Individual_History(m_serial, page * kPageRows, kPageRows);
+        } catch (const DbError& e) {
+            qWarning("%s", e.what());
+        }
+        ++m_pagesRead;
+        it = m_pages.insert(page, rows);
+    }
+    const qint64 at = row - page * kPageRows;
+    return at < it->size() ? &(*it)[at] : nullptr;
 }
 
 QString Individual_History_Model::cell(int row, int column) const {
-    if (row < 0 || row >= m_rows.size()) return {};
-    const Individual_History_Row& r = m_rows[row];
+    const Individual_History_Row* r = record(row);
+    if (!r) return {};
     switch (column) {
         case 0: return QString::number(row + 1);
-        case 1: return r.recordDate;
-        case 2: return r.cause;
-        case 3: return r.maintain;
-        case 4: return r.column4;
-        case 5: return r.maintenance;
+        case 1: return r->recordDate;
+        case 2: return r->cause;
+        case 3: return r->maintain;
+        case 4: return r->column4;
+        case 5: return r->maintenance;
         default: return {};
     }
 }
@@ -45,6 +65,10 @@ QString Individual_History_Model::cell(int row, int column) const {
 QVariant Individual_History_Model::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::SizeHintRole) {
+        const Individual_History_Row* r = record(index.row());
+        return QSize(-1, Twips(History_Row_Height(r ? r->breaks : 0)));
+    }
     if (role != Qt::DisplayRole) return {};
     QString text = cell(index.row(), index.column());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -63,17 +87,22 @@ void Individual_History_Model::setTitles(const QStringList& titles) {
     emit headerDataChanged(Qt::Horizontal, 0, 5);
 }
 
-void Individual_History_Model::setRecords(QVector<Individual_History_Row> rows) {
+void Individual_History_Model::setRecords(const QString& serialNo, qint64 total) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_serial = serialNo;
+    m_total = total;
     m_empty = 0;
+    m_pages.clear();
+    m_pagesRead = 0;
     endResetModel();
 }
 
 void Individual_History_Model::setEmptyRows(int empty) {
     beginResetModel();
-    m_rows.clear();
+    m_serial.clear();
+    m_total = 0;
     m_empty = empty;
+    m_pages.clear();
     endResetModel();
 }
 
@@ -166,6 +195,8 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     cobSerial_No->setInsertPolicy(QComboBox::NoInsert);
     cobSerial_No->setCompleter(nullptr);
     cobSerial_No->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    serialList = new QStringListModel(cobSerial_No);
+    cobSerial_No->setModel(serialList);
     laSerial_No->setBuddy(cobSerial_No);
     laCal_Result = make<QLabel>(f, "laCal_Result", kLabelLeft[2], kRow[0] + 15, 2550, 255);
     {
@@ -216,16 +247,17 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
                                                       laApproval_By, txApproval_By, laImpro_Result})
         w->hide();
 
-    fGrid1 = make<QTableView>(Frame1, "fGrid1", 240, 1905, 11055, 5175);
+    fGrid1 = make<QTreeView>(Frame1, "fGrid1", 240, 1905, 11055, 5175);
     fGrid1Model = new Individual_History_Model(fGrid1);
     fGrid1->setModel(fGrid1Model);
-    fGrid1->verticalHeader()->hide();
-    fGrid1->verticalHeader()->setMinimumSectionSize(1);
-    fGrid1->verticalHeader()->setDefaultSectionSize(Twips(History_Row_Height(0)));
-    fGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    fGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    fGrid1->horizontalHeader()->setStretchLastSection(false);
-    fGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    fGrid1->setRootIsDecorated(false);
+    fGrid1->setItemsExpandable(false);
+    fGrid1->setUniformRowHeights(false);  // each row as high as its description needs
+    fGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    fGrid1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    fGrid1->header()->setStretchLastSection(false);
+    fGrid1->header()->setMinimumSectionSize(1);
+    fGrid1->header()->setSectionsMovable(false);
     fGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     fGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     fGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -260,6 +292,11 @@ void fmIndividual_Record::Form_Load() {
     Image1->setPictureFile("\\Logo\\copyright_" + gLanguage_Tags[gLanguage] + "(tallowin).bmp");
     laContact->setText(gContact_Line);
     Close_Other_Child_Forms(quint8(ScreenCode::Individual_Record));
+    try {
+        Ensure_History_Indexes();  // a database of an older release gets them at the first opening
+    } catch (const DbError& e) {
+        qWarning("%s", e.what());
+    }
     Get_String();
     Set_History_Grid_Header();
     Fill_Serial_List();
@@ -349,7 +386,8 @@ void fmIndividual_Record::Fill_Serial_List() {
         // The list holds what could be read.
         qWarning("%s", e.what());
     }
-    cobSerial_No->addItems(serials);
+    // One list model for the whole register (thousands of entries).
+    serialList->setStringList(serials);
     if (!serials.isEmpty()) Set_List_Index(cobSerial_No, chosen < 0 ? 0 : chosen);
     gSelected_Serial.clear();
 }
@@ -384,28 +422,30 @@ void fmIndividual_Record::Show_Header(const Individual_Header& h) {
 void fmIndividual_Record::Show_Lubricator_Record() {
     const QString typed = cobSerial_No->currentText();
     std::optional<Individual_Header> header;
-    QVector<Individual_History_Row> rows;
+    qint64 total = 0;
     try {
         header = Read_Individual_Header(typed);
-        if (header) rows = Read_Individual_History(header->serialNo);
+        if (header) total = Count_Individual_History(header->serialNo);
     } catch (const DbError& e) {
         Report_Db_Error(e);
         header.reset();
     }
+    // The printout's rows are read when Print is pressed, for the lubricator shown then.
+    gRS_Individual_Record.clear();
     if (!header) {
+        m_shown.clear();
         Show_Header(Individual_Header{});
         cobSerial_No->setCurrentIndex(-1);
         cobSerial_No->setEditText(QString());
         Clear_History_Grid();
-        Fill_Individual_Report({});
         return;
     }
+    m_shown = header->serialNo;
     Show_Header(*header);
     const int i = cobSerial_No->findText(header->serialNo, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i != cobSerial_No->currentIndex()) cobSerial_No->setCurrentIndex(i);
     cobSerial_No->setEditText(header->serialNo);
-    Fill_Individual_Report(rows);
-    Fill_History_Grid(std::move(rows));
+    Fill_History_Grid(header->serialNo, total);
 }
 
 // ---- history grid -----------------------------------------------------------------------------
@@ -423,16 +463,9 @@ void fmIndividual_Record::Set_History_Grid_Header() {
     for (int c = 0; c < 6; ++c) fGrid1->setColumnWidth(c, Twips(kGridWidths[c]));
 }
 
-void fmIndividual_Record::Fill_History_Grid(QVector<Individual_History_Row> rows) {
-    if (rows.isEmpty()) return Clear_History_Grid();
-    setGridRows([&] {
-        fGrid1Model->setRecords(std::move(rows));
-        QHeaderView* v = fGrid1->verticalHeader();
-        for (int r = 0; r < fGrid1Model->recordCount(); ++r) {
-            const int breaks = fGrid1Model->record(r).breaks;
-            if (breaks > 0) v->resizeSection(r, Twips(History_Row_Height(breaks)));
-        }
-    });
+void fmIndividual_Record::Fill_History_Grid(const QString& serialNo, qint64 total) {
+    if (total == 0) return Clear_History_Grid();
+    setGridRows([&] { fGrid1Model->setRecords(serialNo, total); });
 }
 
 void fmIndividual_Record::Clear_History_Grid() {
@@ -457,7 +490,13 @@ void fmIndividual_Record::buBack_Click() {
 }
 
 void fmIndividual_Record::buPrint_Click() {
-    gRS_Individual_Record.sortBy("no_");
+    if (m_shown.isEmpty()) return;
+    try {
+        Fill_Individual_Report(Read_Individual_History(m_shown));
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+        return;
+    }
     // The lubricator block as the screen shows it now.
     const auto caption = [](const QLabel* l) { return l->text() + ": "; };
     const QHash<QString, QString> block = {

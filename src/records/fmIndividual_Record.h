@@ -2,6 +2,7 @@
 // The individual record screen: one lubricator's registration data and calculation result in a
 // read-only header and its whole maintenance history, newest first.
 #include <QAbstractTableModel>
+#include <QMap>
 #include <QVector>
 #include <functional>
 
@@ -13,10 +14,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class QStringListModel;
+class QTreeView;
 class PictureBox;
 
-// The history grid's rows: the records shown, or a number of empty rows.
+// The history grid's rows: the records of one lubricator, read from the database a page at a
+// time as they are shown, or a number of empty rows.
 class Individual_History_Model : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,19 +30,28 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     void setTitles(const QStringList& titles);
-    // Records shown (the empty-row count then no longer counts).
-    void setRecords(QVector<Individual_History_Row> rows);
+    // The `total` records of a serial no. (the empty-row count then no longer counts).
+    void setRecords(const QString& serialNo, qint64 total);
     // No records, `empty` empty rows below the titles.
     void setEmptyRows(int empty);
-    int recordCount() const { return int(m_rows.size()); }
-    const Individual_History_Row& record(int row) const { return m_rows[row]; }
+    int recordCount() const { return int(m_total); }
+    // A record (read with its page when it is not yet read); null for an empty row or when its
+    // page cannot be read.
+    const Individual_History_Row* record(int row) const;
     // The text of a cell as the grid holds it (line breaks as CR LF); "" for an empty row.
     QString cell(int row, int column) const;
+    // Pages read since the records were set.
+    int pagesRead() const { return m_pagesRead; }
+
+    static constexpr int kPageRows = 100;
 
 private:
-    QVector<Individual_History_Row> m_rows;
+    QString m_serial;
+    qint64 m_total = 0;
     int m_empty = 0;
     QStringList m_titles;
+    mutable QMap<qint64, QVector<Individual_History_Row>> m_pages;
+    mutable int m_pagesRead = 0;
 };
 
 class fmIndividual_Record : public WorkingScreen {
@@ -66,6 +78,7 @@ public:
     QLineEdit* txInstall_Region;
     QLabel* laSerial_No;
     QComboBox* cobSerial_No;
+    QStringListModel* serialList;  // the entries of cobSerial_No
     QLabel* laCal_Result;
     QLabel* laApplication;
     QLineEdit* txApplication;
@@ -100,7 +113,7 @@ public:
     QLabel* laApproval_By;
     QLineEdit* txApproval_By;
     QLabel* laImpro_Result;
-    QTableView* fGrid1;
+    QTreeView* fGrid1;
     Individual_History_Model* fGrid1Model;
     QLabel* laContact;
     PictureBox* Image1;
@@ -115,11 +128,12 @@ private:
     void Fill_Serial_List();
     void Show_Lubricator_Record();
     void Set_History_Grid_Header();
-    void Fill_History_Grid(QVector<Individual_History_Row> rows);
+    void Fill_History_Grid(const QString& serialNo, qint64 total);
     void Clear_History_Grid();
     void Show_Header(const Individual_Header& h);
     void Form_Resize();
     QStringList gridTitles() const;
+    QString m_shown;  // the serial no. shown, "" when none
     // Changes the grid's rows, keeping the column widths as they are.
     void setGridRows(const std::function<void()>& change);
 };
