@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include "platform/Report.h"
@@ -164,6 +166,20 @@ void fitCaption(QLabel* l) {
     l->setGeometry(l->x(), centre - height / 2, l->width(), height);
 }
 
+// Cells drawn with the lines of a grid between them.
+class Grid_Line_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        p->save();
+        p->setPen(option.palette.color(QPalette::Mid));
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->restore();
+    }
+};
+
 QPushButton* button(QWidget* parent, const char* name, int left, int width, quint32 bgr) {
     auto* b = make<QPushButton>(parent, name, left, 120, width, 375);
     Set_Button_Colour(b, bgr);
@@ -263,6 +279,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     fGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fGrid1->setWordWrap(true);
     fGrid1->setTextElideMode(Qt::ElideNone);
+    fGrid1->setItemDelegate(new Grid_Line_Delegate(fGrid1));
 
     laContact = make<QLabel>(Frame1, "laContact", 240, 7155, 11055, 495);
     laContact->setWordWrap(true);
