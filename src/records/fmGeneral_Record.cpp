@@ -788,7 +788,8 @@ Maintenance_Entry fmGeneral_Record::Panel_Entry() const {
     e.causeText = cobCause_Of_Issues->currentText();
     e.maintainIndex = cobMaintain_Properly->currentIndex();
     e.maintainText = cobMaintain_Properly->currentText();
-    e.description = txDescription->toPlainText();
+    // Line breaks are kept as the stored descriptions hold them (CR LF).
+    e.description = txDescription->toPlainText().replace('\n', QStringLiteral("\r\n"));
     e.settingIndex = cobActive_Setting->currentIndex();
     e.settingText = cobActive_Setting->currentText();
     e.greaseCapacity = txGrease_Capacity->text();
