@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "records/dgRemoveMissOut.h"
+#include "registration/Register.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -636,19 +637,9 @@ void fmGeneral_Record::txTo_DblClick() {
 void fmGeneral_Record::fromToLostFocus(QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == History_Field::Serial_No) {
-        bool known = true;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Serial_Not_Found = true;
-            box->setFocus();
-            return;
-        }
+    if (cobSite_Search->currentIndex() == History_Field::Serial_No && !Confirm_Search_Serial(box)) {
+        Serial_Not_Found = true;
+        return;
     }
     Serial_Not_Found = false;
     Search_Records();

@@ -1,10 +1,13 @@
 #include "registration/Register.h"
 
+#include <QLineEdit>
+
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
 #include <QSqlQuery>
 
+#include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -597,6 +600,20 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
          e.greaseNo.trimmed(), numberOf(e.activeSetting), balance / 100, balance / 100,
          e.adjustDate.trimmed() + " " + Platform::now().toString("HH:mm:ss"), e.operatorName, e.approvalBy,
          kinds.join(", ")});
+}
+
+bool Confirm_Search_Serial(QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    bool known = false;
+    try {
+        known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    if (known) return true;
+    Platform::MsgBox(text + Get_Res_Text(126), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
+    box->setFocus();
+    return false;
 }
 
 void Delete_Existed_Serial(const QString& serialNo) {

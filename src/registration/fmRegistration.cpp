@@ -428,19 +428,9 @@ void fmRegistration::opDesc_Click() {
 void fmRegistration::fromToLostFocus(QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == 2) {
-        bool known = false;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Search_Serial_Missing = true;
-            box->setFocus();
-            return;
-        }
+    if (cobSite_Search->currentIndex() == 2 && !Confirm_Search_Serial(box)) {
+        Search_Serial_Missing = true;
+        return;
     }
     Search_Serial_Missing = false;
     Load_Registration_List();
