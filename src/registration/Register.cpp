@@ -1,13 +1,13 @@
 #include "registration/Register.h"
 
 #include <QLineEdit>
+#include "platform/Dialogs.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
 #include <QSqlQuery>
 
-#include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -602,20 +602,6 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
          kinds.join(", ")});
 }
 
-bool Confirm_Search_Serial(QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    bool known = false;
-    try {
-        known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-    } catch (const DbError& e) {
-        Report_Db_Error(e);
-    }
-    if (known) return true;
-    Platform::MsgBox(text + Get_Res_Text(126), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
-    box->setFocus();
-    return false;
-}
-
 void Delete_Existed_Serial(const QString& serialNo) {
     const QString serial = serialNo.trimmed();
     Transaction t;
@@ -634,4 +620,18 @@ void Delete_Existed_Serial(const QString& serialNo) {
     const qint64 count = gConn.scalar("select count(*) from kv_history where auto_serial <= ?", {reference}).toLongLong();
     gConn.exec("update patrol_time set kv_history_record_num=?", {count});
     t.commit();
+}
+
+bool Confirm_Search_Serial(QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    bool known = false;
+    try {
+        known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    if (known) return true;
+    Platform::MsgBox(text + Get_Res_Text(126), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
+    box->setFocus();
+    return false;
 }
