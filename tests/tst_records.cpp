@@ -19,6 +19,7 @@
 #include "records/Maintenance.h"
 #include "records/dgRemoveMissOut.h"
 #include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -459,8 +460,10 @@ void TestRecords::keysAndMouse() {
     QCOMPARE(s->txDescription->toPlainText().size(), 300);
     // A double click opens the individual record of the row's lubricator and closes this screen.
     s->fGrid1_DblClick();
-    QCOMPARE(gSelected_Serial, QString("S1"));
     QVERIFY(!gGeneral_Record_Open);
+    auto* individual = Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record);
+    QVERIFY(individual);
+    QCOMPARE(individual->cobSerial_No->currentText(), QString("S1"));
 }
 
 // ---- the panel -----------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "monitoring/fmComm.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
+#include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Look.h"
@@ -27,7 +29,6 @@
 #include "shell/Screens.h"
 #include "shell/fmCalendar.h"
 #include "shell/fmHome_Page.h"
-#include "records/fmGeneral_Record.h"
 #include "shell/fmOperating_System.h"
 #include "support/Fixture.h"
 
@@ -126,7 +127,7 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
 // The screens built elsewhere, as stand-ins.
 void useFakesForOthers() {
     useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning,
-              ScreenCode::Individual_Record, ScreenCode::Transfer});
+              ScreenCode::Transfer});
 }
 
 // A started program with a site record and a lubricator: the home page is open.
@@ -560,6 +561,9 @@ void TestShell::menuOpensScreens() {
     // A screen already in front is not loaded again.
     w->mPDA->trigger();
     QCOMPARE(FakeScreen::loads[9], 1);
+    // The screens that exist open as themselves.
+    w->mIndividual_Record->trigger();
+    QVERIFY(Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record));
 }
 
 // ---- exit, backup, about ---------------------------------------------------------------------------

@@ -38,9 +38,11 @@ QString Maintain_Cell(const QString& maintainText, const QString& description) {
     return maintainText + ":" + description;
 }
 
+int Description_Break_Count(const QString& description) { return int(Round_Even(double(description.size()) / 40.0)); }
+
 QString Description_With_Breaks(const QString& description) {
     QString text = description;
-    const qint64 breaks = Round_Even(double(text.size()) / 40.0);
+    const qint64 breaks = Description_Break_Count(description);
     for (qint64 k = 1; k <= breaks; ++k) {
         const qint64 at = qMin<qint64>(41 * k, text.size());
         text.insert(int(at), QStringLiteral("\r\n"));

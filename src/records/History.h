@@ -32,6 +32,8 @@ QString Maintain_Cell(const QString& maintainText, const QString& description);
 // The description as the panel shows it: a line break (CR LF) after the first 41 characters and
 // after each further 41, breaks counted, as many as the length / 40 rounded half to even.
 QString Description_With_Breaks(const QString& description);
+// The number of line breaks that puts in.
+int Description_Break_Count(const QString& description);
 
 // ---- patrol baseline, error reports and miss-out points ------------------------------------------
 // The auto_serial of the history row that was the last one when the last download ended (the row

@@ -245,20 +245,6 @@ const Search_Field kSearchFields[] = {
 };
 const int kSearchCaptions[] = {38, 21, 18, 171, 27, 50, 177, 178, 96, 182, 118};
 
-QString withLeadingZero(const QString& s) {
-    const QString t = s.trimmed();
-    return t.startsWith('.') ? "0" + t : s;
-}
-
-// A stored value as the list shows it.
-QString cellText(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double: return Str_Double(v.toDouble());
-        case QMetaType::Float: return Str_Single(v.toFloat());
-        default: return v.toString();
-    }
-}
 }  // namespace
 
 int Registration_Search_Field_Count() { return int(std::size(kSearchFields)); }
@@ -324,17 +310,17 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
         Registration_Row r;
         r.cells[0] = QString::number(++n);
         r.cells[1] = q.value(0).isNull() ? QString() : q.value(0).toString().left(10);
-        for (int c = 2; c <= 9; ++c) r.cells[c] = cellText(q.value(c - 1));
-        r.cells[10] = withLeadingZero(cellText(q.value(9)));
-        r.cells[11] = cellText(q.value(10));
+        for (int c = 2; c <= 9; ++c) r.cells[c] = Value_Text(q.value(c - 1));
+        r.cells[10] = With_Leading_Zero(Value_Text(q.value(9)));
+        r.cells[11] = Value_Text(q.value(10));
         const qint64 equ = q.value(11).toLongLong();
         if (equ == Equipment_Type::General_Bearing) {
             const bool formula = q.value(12).toDouble() > 0;
-            r.volume = withLeadingZero(cellText(q.value(formula ? 13 : 15)));
+            r.volume = With_Leading_Zero(Value_Text(q.value(formula ? 13 : 15)));
             r.interval = q.value(formula ? 14 : 16);
         } else if (equ == Equipment_Type::Electric_Motor) {
-            const bool table = Val_Dot(cellText(q.value(17))) > 0;
-            r.volume = withLeadingZero(cellText(q.value(table ? 17 : 19)));
+            const bool table = Val_Dot(Value_Text(q.value(17))) > 0;
+            r.volume = With_Leading_Zero(Value_Text(q.value(table ? 17 : 19)));
             r.interval = q.value(table ? 18 : 20);
         }
         rows.append(std::move(r));

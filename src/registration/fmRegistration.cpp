@@ -20,6 +20,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "platform/Report.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -32,6 +33,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/fmCalendar.h"
 #include "shell/StartupData.h"
+#include "registration/RegistrationPrint.h"
 
 using Platform::Answer;
 using Platform::Buttons;
@@ -278,7 +280,7 @@ void fmRegistration::buildControls() {
     connect(lvReg, &QTreeView::clicked, this, &fmRegistration::lvReg_Click);
     connect(lvReg, &QTreeView::doubleClicked, this, &fmRegistration::lvReg_DblClick);
     lvReg->installEventFilter(this);
-    connect(buPrint, &QPushButton::clicked, this, [this] { Load_Registration_List(); });
+    On_Click(buPrint, [this] { buPrint_Click(); });
     connect(cobSite_Search, &QComboBox::activated, this, &fmRegistration::cobSite_Search_Click);
     connect(op150, &QRadioButton::clicked, this, &fmRegistration::op150_Click);
     connect(op250, &QRadioButton::clicked, this, &fmRegistration::op250_Click);
@@ -401,6 +403,12 @@ void fmRegistration::Load_Registration_List() {
     } catch (const DbError& e) {
         Report_Db_Error(e);
     }
+}
+
+// Print: the list as the screen shows it now, with its average line, in a preview window.
+void fmRegistration::buPrint_Click() {
+    Load_Registration_List();
+    if (auto report = Make_Registration_List_Report()) Platform::Report::showPreview(report);
 }
 
 void fmRegistration::cobSite_Search_Click() {

@@ -59,6 +59,7 @@ public:
     void buGo_Click();
     void buRevise_Click();
     void buDelete_Click();
+    void buPrint_Click();
     void lvReg_Click();
     void lvReg_DblClick();
     void cobSite_Search_Click();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "platform/Dialogs.h"
+#include "platform/Report.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shell/Documents.h"
@@ -20,6 +21,7 @@
 #include "shared/Look.h"
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
+#include "users/SiteRecordPrint.h"
 
 using namespace User_Ref_Col;
 
@@ -501,7 +503,9 @@ void fmUser_Set_Up::buDelete_Click() {
 }
 
 // The printout of the site record comes with the report engine; until then Print opens nothing.
-void fmUser_Set_Up::buPrint_Click() {}
+void fmUser_Set_Up::buPrint_Click() {
+    if (auto report = Make_Site_Record_Report()) Platform::Report::showPreview(report);
+}
 
 void fmUser_Set_Up::buBack_Click() {
     unload();

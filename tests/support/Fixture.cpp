@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "monitoring/fmComm.h"
+#include "platform/Report.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -62,6 +63,8 @@ Fixture::~Fixture() {
         QTest::qFail("a dialog was shown that the test did not expect", __FILE__, __LINE__);
     delete m_window;
     Screens::unloadAll();
+    Platform::Report::closePreviews();
+    Platform::Report::clearLastShown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gConn.close();
     fmComm::unload();
