@@ -10,6 +10,7 @@
 
 #include "monitoring/fmComm.h"
 #include "monitoring/fmSystem_Parameters.h"
+#include "pda/Transfer.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -262,6 +263,9 @@ bool MDIForm1::MDIForm_Load() {
     // 7. Process log.
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
+
+    // An upload from the handheld that did not finish left the database it was replacing beside it.
+    Recover_Interrupted_Upload();
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;

@@ -1,6 +1,7 @@
 #include "shell/ScreenFactories.h"
 
 #include "calculator/fmCalculation.h"
+#include "pda/fmTransfer.h"
 #include "registration/fmRegistration.h"
 #include "shell/Screens.h"
 #include "shell/fmHome_Page.h"
@@ -13,4 +14,5 @@ void Register_Screens() {
     Screens::setFactory(ScreenCode::Registration, [] { return new fmRegistration; });
     Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
     Screens::setFactory(ScreenCode::Calculation, [] { return new fmCalculation; });
+    Screens::setFactory(ScreenCode::Transfer, [] { return new fmTransfer; });
 }
