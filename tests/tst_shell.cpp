@@ -122,10 +122,10 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
     }
 }
 
-// The screens built elsewhere, as stand-ins.
+// The screens built elsewhere, as stand-ins; the handheld transfer screen is the real one.
 void useFakesForOthers() {
     useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning,
-              ScreenCode::General_Record, ScreenCode::Individual_Record, ScreenCode::Transfer});
+              ScreenCode::General_Record, ScreenCode::Individual_Record});
 }
 
 // A started program with a site record and a lubricator: the home page is open.
@@ -529,6 +529,7 @@ void TestShell::registrationAndTransferInFirstRunFlow() {
     if (transfer) {
         w->mPDA_Click();
         QCOMPARE(openCodes(), QList<int>{9});
+        QCOMPARE(Screens::instance(ScreenCode::Transfer)->objectName(), QString("fmTransfer"));
     } else {
         w->mRegistration_Click();
         QCOMPARE(openCodes(), QList<int>{3});
@@ -555,8 +556,10 @@ void TestShell::menuOpensScreens() {
         QCOMPARE(openCodes(), QList<int>{code});
     }
     // A screen already in front is not loaded again.
+    WorkingScreen* transfer = Screens::instance(ScreenCode::Transfer);
+    QCOMPARE(transfer->objectName(), QString("fmTransfer"));
     w->mPDA->trigger();
-    QCOMPARE(FakeScreen::loads[9], 1);
+    QCOMPARE(Screens::instance(ScreenCode::Transfer), transfer);
 }
 
 // ---- exit, backup, about ---------------------------------------------------------------------------
