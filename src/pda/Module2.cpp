@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <filesystem>
 
 #include "pda/TransferTexts.h"
 #include "platform/Dialogs.h"
@@ -29,9 +29,10 @@ bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy
         tell(Get_Res_Text(298));
         return false;
     }
-    QSaveFile out(pcPath);
+    // Written under a name of its own and put in the PC file's place when complete.
+    QFile out(pcPath + ".part");
     qint64 total = 0;
-    bool complete = out.open(QIODevice::WriteOnly);
+    bool complete = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     char buffer[kBlock];
     while (complete) {
         quint32 read = 0;
@@ -48,9 +49,15 @@ bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy
         show(progress, "Bytes Copied:" + QString::number(total) + " Upload.");
     }
     CeCloseHandle(h);
-    if (complete) complete = out.commit();
-    else out.cancelWriting();
+    if (complete) complete = out.flush();
+    out.close();
+    if (complete) {
+        std::error_code ec;
+        std::filesystem::rename(QFileInfo(out).filesystemAbsoluteFilePath(), QFileInfo(pcPath).filesystemAbsoluteFilePath(), ec);
+        complete = !ec;
+    }
     if (!complete) {
+        out.remove();
         tell(Transfer_Text(Transfer_Message::Copy_From_Stopped, QString::number(total)));
         return false;
     }

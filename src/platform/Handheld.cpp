@@ -51,9 +51,18 @@ Device& dev() {
     return d;
 }
 
+// Whether the device is plugged in (its folder is there), looked at again after 100 ms at most.
 bool folderPresent() {
+    static QString seenFolder;
+    static bool seenPresent = false;
+    static QElapsedTimer seenAt;
     const QString f = Platform::Handheld::folder();
-    return !f.isEmpty() && QFileInfo(f).isDir();
+    if (f != seenFolder || !seenAt.isValid() || seenAt.elapsed() > 100) {
+        seenFolder = f;
+        seenPresent = !f.isEmpty() && QFileInfo(f).isDir();
+        seenAt.start();
+    }
+    return seenPresent;
 }
 
 // Counts the call against the faults a test set; true when it is to fail (the last error is set).
@@ -204,7 +213,7 @@ bool CeWriteFile(HANDLE h, const void* buffer, quint32 count, quint32* written, 
     quint32 take = count;
     if (d.shortAfter >= 0 && d.shortAfter-- == 0) take = count / 2;
     const qint64 n = f->file->write(static_cast<const char*>(buffer), take);
-    if (n < 0 || !f->file->flush()) return fails(ERROR_DISK_FULL);
+    if (n < 0) return fails(ERROR_DISK_FULL);
     if (written) *written = quint32(n);
     return true;
 }
@@ -213,12 +222,15 @@ bool CeCloseHandle(HANDLE h) {
     // The handle is given up on the PC side whatever the device says.
     auto it = dev().files.find(h);
     const bool known = it != dev().files.end();
+    bool written = true;
     if (known) {
+        written = it->second.file->flush();
         it->second.file->close();
         dev().files.erase(it);
     }
     if (faulted(Call::Close)) return false;
-    return known ? true : fails(ERROR_INVALID_HANDLE);
+    if (!known) return fails(ERROR_INVALID_HANDLE);
+    return written ? true : fails(ERROR_DISK_FULL);
 }
 
 bool CeDeleteFile(const QString& devicePath) {
