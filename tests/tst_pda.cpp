@@ -680,9 +680,9 @@ void TestPda::downloadRecordsBaseline() {
 void TestPda::downloadConverterFails_data() {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("exits with an error") << QByteArray("echo cannot read the database >&2\nexit 3")
+    QTest::newRow("exits with an error") << QByteArray("echo cannot read the database >&2\nexit 4")
                                          << Transfer_Text(Transfer_Message::Reason_Exit,
-                                                          "cannot read the database; exit code 3");
+                                                          "cannot read the database; exit code 4");
     QTest::newRow("hangs past the time limit") << QByteArray("sleep 20")
                                                << Transfer_Text(Transfer_Message::Reason_Time_Limit, "1");
     QTest::newRow("leaves no file") << QByteArray("exit 0") << Transfer_Text(Transfer_Message::Reason_No_File);
@@ -727,8 +727,8 @@ void TestPda::uploadFails_data() {
     // 6 disconnected, 7 the converter cannot be started
     const auto failed = [](const QString& reason) { return Transfer_Text(Transfer_Message::Upload_Failed, reason); };
     QTest::newRow("no file on the PDA") << 0 << Res_Text(298, 0);
-    QTest::newRow("damaged file on the PDA") << 1 << QString("damaged");
-    QTest::newRow("foreign database on the PDA") << 2 << QString("table");
+    QTest::newRow("damaged file on the PDA") << 1 << QString("<bad file>");
+    QTest::newRow("foreign database on the PDA") << 2 << QString("<bad file>");
     QTest::newRow("converter hangs") << 3 << failed(Transfer_Text(Transfer_Message::Reason_Time_Limit, "1"));
     QTest::newRow("converter breaks the database") << 4 << QString("damaged or not a database");
     QTest::newRow("copy stops midway") << 5 << Transfer_Text(Transfer_Message::Copy_From_Stopped, "2048");
@@ -763,6 +763,9 @@ void TestPda::uploadFails() {
         case 5: Handheld::stopAnsweringAfter(Handheld::Call::Read, 1); break;
         case 7: QFile::remove(fx.path("sdf2mdb/ConvertDB")); break;
     }
+    if (message == "<bad file>")
+        message = Transfer_Text(Transfer_Message::Upload_Failed,
+                                Transfer_Text(Transfer_Message::Reason_Bad_File, PC_Transfer_File()));
     Set_Converter_Time_Limit_Ms(1000);
     fmTransfer* t = openTransfer();
     if (fault == 6) dev.unplug();

@@ -222,6 +222,7 @@ QString Run_Converter(const QString& program, const QString& from, const QString
     const Platform::Program_Run r = Platform::Run_Program(program, {from, to}, Platform::programFolder(), limit);
     if (!r.started) return Transfer_Text(Transfer_Message::Reason_Not_Started, shown);
     if (r.timedOut) return Transfer_Text(Transfer_Message::Reason_Time_Limit, QString::number((limit + 999) / 1000));
+    if (!r.crashed && r.exitCode == 3) return Transfer_Text(Transfer_Message::Reason_Bad_File, QDir::toNativeSeparators(from));
     if (!r.ok()) {
         const QString code = r.crashed ? QStringLiteral("crashed") : QStringLiteral("exit code %1").arg(r.exitCode);
         return Transfer_Text(Transfer_Message::Reason_Exit, r.output.isEmpty() ? code : r.output + "; " + code);

@@ -50,7 +50,8 @@ bool Recover_Interrupted_Upload();
 
 // ---- converters ---------------------------------------------------------------------------------
 // mdb2sdf/ConvertDB and sdf2mdb/ConvertDB of the program folder, run with the source and target
-// files as arguments. Empty when the run succeeded, else the reason in the current language.
+// files as arguments. Empty when the run succeeded, else the reason in the current language (exit
+// code 3: the source file is damaged or not a database of the program).
 QString Run_Converter(const QString& program, const QString& from, const QString& to);
 // The time limit of a conversion: the setting "ConverterSeconds" (default 600); tests set their own.
 int Converter_Time_Limit_Ms();

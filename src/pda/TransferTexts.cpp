@@ -52,6 +52,8 @@ const Sentence kSentences[] = {
      "el programa de conversión informó un error (%1)"},
     {"the converter program left no usable database file", "轉換程式沒有留下可用的資料庫檔案",
      "转换程序没有留下可用的数据库文件", "el programa de conversión no dejó un archivo de base de datos válido"},
+    {"the file %1 is damaged or is not a database of this program", "檔案 %1 已損壞或不是本程式的資料庫",
+     "文件 %1 已损坏或不是本程序的数据库", "el archivo %1 está dañado o no es una base de datos de este programa"},
 };
 
 }  // namespace

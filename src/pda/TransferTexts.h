@@ -16,6 +16,7 @@ enum class Transfer_Message {
     Reason_Time_Limit,    // %1 seconds
     Reason_Exit,          // %1 what the program said
     Reason_No_File,
+    Reason_Bad_File,      // %1 the file
 };
 
 QString Transfer_Text(Transfer_Message m);

@@ -6,7 +6,8 @@
 // Both files are SQLite databases of the program. The handheld's file is written under a name of
 // its own and takes the target's place only when complete; the reports are brought in within one
 // transaction, so the target database is either changed whole or not at all. Exit code 0 on
-// success, 1 on failure (the reason on the error output), 2 for wrong arguments.
+// success, 1 on failure (the reason on the error output), 2 for wrong arguments, 3 when the
+// source is damaged or not a database of the program.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -81,9 +82,15 @@ std::string quoted(const std::string& name) {
     return q + "\"";
 }
 
+// The source was damaged or foreign (exit code 3).
+bool gBadSource = false;
+
 [[maybe_unused]] bool toHandheld(const std::string& source, const std::string& target) {
     Db src;
-    if (!open(src, source, false) || !whole(src.h, source)) return false;
+    if (!open(src, source, false) || !whole(src.h, source)) {
+        gBadSource = true;
+        return false;
+    }
     const std::string part = target + ".part";
     std::error_code ec;
     std::filesystem::remove(part, ec);
@@ -112,7 +119,10 @@ std::string quoted(const std::string& name) {
 [[maybe_unused]] bool fromHandheld(const std::string& source, const std::string& target) {
     {
         Db src;
-        if (!open(src, source, false) || !whole(src.h, source)) return false;
+        if (!open(src, source, false) || !whole(src.h, source)) {
+            gBadSource = true;
+            return false;
+        }
     }
     Db db;
     if (!open(db, target, true) || !whole(db.h, target)) return false;
@@ -152,8 +162,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef CONVERT_TO_HANDHELD
-    return toHandheld(argv[1], argv[2]) ? 0 : 1;
+    const bool ok = toHandheld(argv[1], argv[2]);
 #else
-    return fromHandheld(argv[1], argv[2]) ? 0 : 1;
+    const bool ok = fromHandheld(argv[1], argv[2]);
 #endif
+    if (ok) return 0;
+    return gBadSource ? 3 : 1;
 }
