@@ -27,6 +27,7 @@
 #include "shell/Screens.h"
 #include "shell/fmCalendar.h"
 #include "shell/fmHome_Page.h"
+#include "records/fmGeneral_Record.h"
 #include "shell/fmOperating_System.h"
 #include "support/Fixture.h"
 
@@ -122,10 +123,10 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
     }
 }
 
-// The screens built elsewhere, as stand-ins; the handheld transfer screen is the real one.
+// The screens built elsewhere, as stand-ins; the general record and handheld transfer screens are real.
 void useFakesForOthers() {
     useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning,
-              ScreenCode::General_Record, ScreenCode::Individual_Record});
+              ScreenCode::Individual_Record});
 }
 
 // A started program with a site record and a lubricator: the home page is open.
@@ -371,11 +372,11 @@ void TestShell::failingUnloadStillCloses() {
     Fixture fx;
     startWithData(fx);
     useFakesForOthers();
-    Screens::bringToFront(ScreenCode::General_Record);
+    Screens::bringToFront(ScreenCode::Individual_Record);
     FakeScreen::failingUnload = true;
     fx.window()->mHome_Page_Click();
     QCOMPARE(openCodes(), QList<int>{8});
-    QVERIFY(!Screens::instance(ScreenCode::General_Record));
+    QVERIFY(!Screens::instance(ScreenCode::Individual_Record));
 }
 
 // ---- look of screens ------------------------------------------------------------------------------
@@ -554,6 +555,8 @@ void TestShell::menuOpensScreens() {
     for (const auto& [item, code] : items) {
         item->trigger();
         QCOMPARE(openCodes(), QList<int>{code});
+        // The general record item opens the real screen.
+        if (code == 6) QVERIFY(Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record));
     }
     // A screen already in front is not loaded again.
     WorkingScreen* transfer = Screens::instance(ScreenCode::Transfer);
@@ -773,6 +776,7 @@ void TestShell::homeTilesOpenTheirScreens() {
     QVERIFY(home);
     QTest::mouseClick(home->findChild<PictureBox*>(tile), Qt::LeftButton);
     QCOMPARE(openCodes(), QList<int>{opens});
+    if (opens == 6) QVERIFY(Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record));
 }
 
 void TestShell::homeWithoutSiteRecord() {
