@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -17,12 +19,14 @@
 #include <QTest>
 
 #include "monitoring/fmComm.h"
+#include "shared/Controls.h"
 #include "pda/Module2.h"
 #include "pda/Transfer.h"
 #include "pda/TransferTexts.h"
 #include "pda/fmTransfer.h"
 #include "platform/Handheld.h"
 #include "platform/System.h"
+#include "records/fmGeneral_Record.h"
 #include "registration/fmRegistration.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -196,6 +200,7 @@ private slots:
     void uploadFails_data();
     void uploadFails();
     void uploadRunsInitialSettings();
+    void patrolEndToEnd();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
 
@@ -808,6 +813,58 @@ void TestPda::uploadRunsInitialSettings() {
     QVERIFY(!Handheld::connected());
     QVERIFY(fmComm::instance()->Timer2.enabled());
     QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
+}
+
+void TestPda::patrolEndToEnd() {
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1", "S2", "S3", "S4", "S5"});
+    for (const char* s : {"S1", "S2", "S3", "S4", "S5"}) addHistory(fx, s);
+    fx.sql("update kv_ref set patrolled=1");
+    fmTransfer* t = openTransfer();
+    t->Command3->click();
+    QCOMPARE(fx.dialogs().size(), 0);
+    // The download: the database on the device at the program-files path, the baseline, the time.
+    QVERIFY(Is_Program_Database(dev.file(kMain)));
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 5);
+    QVERIFY(!fx.value("select download_time from patrol_time").toString().isEmpty());
+    QCOMPARE(fx.value("select count(*) from kv_ref where patrolled<>0").toInt(), 0);
+
+    // The patrol: reports for S1 and S2 made on the device.
+    onFile(dev.file(kMain),
+           {"insert into kv_history_pda(serial_no, index_of_cause, index_of_maintain, maintenance, "
+            "maintenance_date, description) values('S1', 13, 15, 'Patroller', '2026/03/11', 'clogged')",
+            "insert into kv_history_pda(serial_no, index_of_cause, index_of_maintain, maintenance, "
+            "maintenance_date) values('S2', 11, 11, 'Patroller', '2026/03/11')",
+            "update kv_ref set patrolled=1 where serial_no in ('S1','S2')"});
+    // Meanwhile on the PC: S3 gets a record, S4 only an automatic low-level warning.
+    addHistory(fx, "S3");
+    fx.sql("insert into kv_history(serial_no, index_of_cause, cause_of_issues, maintain_properly, warning_date, "
+           "maintenance_date) values('S4', 12, 'Low level', 'Pre-Warning', '2026/03/10', '2026/03/10')");
+
+    t->Command4->click();
+    QCOMPARE(fx.dialogs().size(), 0);
+    QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+
+    // The general record screen lists the reports as error reports and the rest as miss-out points.
+    auto* records = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    QVERIFY(records);
+    QCOMPARE(records->Label1->text(), Res_Text(304, 0) + "(2)");
+    QCOMPARE(records->Label2->text(), Res_Text(305, 0) + "(2)");
+    const auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < records->cobSerial_No->count(); ++i) items << records->cobSerial_No->itemText(i);
+        return items;
+    };
+    Select_Option(records->opError);
+    QCOMPARE(listed(), QStringList({"S1", "S2"}));
+    Select_Option(records->opMiss);
+    QCOMPARE(listed(), QStringList({"S4", "S5"}));
+    // Until they are dealt with, the next download is refused; its own count takes S4's warning
+    // for work done since the download.
+    answer(Answer::OK);
+    Screens::bringToFrontAs<fmTransfer>(ScreenCode::Transfer)->Command3->click();
+    QCOMPARE(lastText(fx), Pending_Patrol_Message(2, 1));
 }
 
 void TestPda::killedUploadLeavesOldDatabase() {
