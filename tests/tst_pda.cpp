@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -25,6 +26,7 @@
 #include "pda/TransferTexts.h"
 #include "pda/fmTransfer.h"
 #include "platform/Handheld.h"
+#include "platform/Registry.h"
 #include "platform/System.h"
 #include "records/fmGeneral_Record.h"
 #include "registration/fmRegistration.h"
@@ -190,6 +192,8 @@ private slots:
     void fileExists();
 
     // The transfer screen.
+    void programFilesFolder_data();
+    void programFilesFolder();
     void screenConnectsAndChoosesPath_data();
     void screenConnectsAndChoosesPath();
     void downloadChecks_data();
@@ -508,6 +512,45 @@ void TestPda::fileExists() {
 }
 
 // ---- the transfer screen ------------------------------------------------------------------------
+
+void TestPda::programFilesFolder_data() {
+    QTest::addColumn<QString>("value");  // ProgramFilesDir; "-" = none
+    QTest::addColumn<QString>("devicePath");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("C:\\Program Files") << "C:\\Program Files" << kMain << false;
+    QTest::newRow("another name") << "D:\\Programme" << "\\Programme\\Tallowin\\system_data.sdf" << false;
+    QTest::newRow("no value") << "-" << kMain << false;
+    QTest::newRow("no second element") << "C:" << kMain << false;
+    // A value that would lead out of the device's folder names no file there.
+    QTest::newRow("up one level") << "C:\\..\\x" << "\\..\\Tallowin\\system_data.sdf" << true;
+}
+
+void TestPda::programFilesFolder() {
+    QFETCH(QString, value);
+    QFETCH(QString, devicePath);
+    QFETCH(bool, refused);
+    Fixture fx;
+    Device dev(fx);
+    if (value != "-") {
+        QSettings ini(Platform::registryFile(), QSettings::IniFormat);
+        ini.setValue("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", value);
+    }
+    QDir(dev.dir.path()).mkpath("Programme/Tallowin");
+    startWith(fx, {"S1"});
+    addHistory(fx, "S1");
+    fmTransfer* t = openTransfer();
+    QCOMPARE(t->Text2->text(), devicePath);
+    QCOMPARE(t->Text3->text(), devicePath);
+    if (refused) answer(Answer::OK);
+    t->Command3->click();
+    if (refused) {
+        QCOMPARE(lastText(fx), QString("A parameter was invalid."));
+        QVERIFY(!QFileInfo::exists(dev.dir.filePath("../Tallowin")));
+    } else {
+        QCOMPARE(fx.dialogs().size(), 0);
+        QVERIFY(Is_Program_Database(dev.file(devicePath)));
+    }
+}
 
 void TestPda::screenConnectsAndChoosesPath_data() {
     QTest::addColumn<bool>("onMain");

@@ -200,9 +200,10 @@ bool Recover_Interrupted_Upload() {
         qWarning("The database kept before an upload (%s) could not be put back", qPrintable(kept));
         return false;
     }
-    tell(Transfer_Text(Transfer_Message::Interrupted_Upload), Platform::Icon::Exclamation);
     return true;
 }
+
+void Tell_Upload_Put_Back() { tell(Transfer_Text(Transfer_Message::Interrupted_Upload), Platform::Icon::Exclamation); }
 
 // ---- converters ---------------------------------------------------------------------------------
 

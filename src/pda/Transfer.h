@@ -45,8 +45,9 @@ Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFi
 Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile, const Copy_Progress& progress);
 
 // At start-up: a kept copy left by an upload that did not finish takes the database's place again.
-// True when it did (the user is told).
+// True when it did; the user is then told, in the language of the database, by Tell_Upload_Put_Back.
 bool Recover_Interrupted_Upload();
+void Tell_Upload_Put_Back();
 
 // ---- converters ---------------------------------------------------------------------------------
 // mdb2sdf/ConvertDB and sdf2mdb/ConvertDB of the program folder, run with the source and target

@@ -265,7 +265,7 @@ bool MDIForm1::MDIForm_Load() {
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
     // An upload from the handheld that did not finish left the database it was replacing beside it.
-    Recover_Interrupted_Upload();
+    const bool putBack = Recover_Interrupted_Upload();
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
@@ -273,6 +273,7 @@ bool MDIForm1::MDIForm_Load() {
 
     // 9. Initial settings.
     if (!Form_Load_Initial_Setting()) return false;
+    if (putBack) Tell_Upload_Put_Back();
 
     // 10.
     gSetup_Flow = false;
