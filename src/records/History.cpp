@@ -376,16 +376,28 @@ Record_View_Row viewRow(const QSqlQuery& q, qint64 no) {
 }  // namespace
 
 QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
+    return Record_Reader(q).read(offset, count, total);
+}
+
+Record_Reader::~Record_Reader() {
+    delete m_front;
+    delete m_back;
+}
+
+QVector<Record_View_Row> Record_Reader::read(qint64 offset, qint64 count, qint64 total) {
     QVector<Record_View_Row> rows;
-    if (q.matchesNothing || count <= 0) return rows;
-    // Rows in the back half are read from the end, so that the last rows come as fast as the first.
-    const bool fromEnd = total > 0 && offset > total / 2;
+    if (m_query.matchesNothing || count <= 0) return rows;
+    const bool fromEnd = total > 0 && offset >= total / 2;
     const qint64 skip = fromEnd ? qMax<qint64>(0, total - offset - count) : offset;
-    QVariantList binds = q.binds;
+    Statement*& st = fromEnd ? m_back : m_front;
+    if (!st)
+        st = new Statement(kSelect + kFrom + m_query.where + (fromEnd ? m_query.reverseOrder : m_query.order) +
+                           " limit ? offset ?");
+    QVariantList binds = m_query.binds;
     binds << count << skip;
-    QSqlQuery r = gConn.exec(kSelect + kFrom + q.where + (fromEnd ? q.reverseOrder : q.order) + " limit ? offset ?",
-                             binds);
+    QSqlQuery& r = st->run(binds);
     while (Next(r)) rows << viewRow(r, 0);
+    r.finish();
     if (fromEnd) std::reverse(rows.begin(), rows.end());
     for (int i = 0; i < rows.size(); ++i) rows[i].no = offset + i + 1;
     return rows;

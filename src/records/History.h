@@ -117,6 +117,24 @@ struct Record_View_Row {
 };
 QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total);
 
+class Statement;
+// Reads rows of one query again and again (a grid's pages), its statements prepared once.
+class Record_Reader {
+public:
+    explicit Record_Reader(const Record_Query& q) : m_query(q) {}
+    ~Record_Reader();
+    Record_Reader(const Record_Reader&) = delete;
+    Record_Reader& operator=(const Record_Reader&) = delete;
+    // Rows from `offset` on, numbered from offset + 1; rows in the back half of `total` are read
+    // from the end, so that the last rows come as fast as the first.
+    QVector<Record_View_Row> read(qint64 offset, qint64 count, qint64 total);
+
+private:
+    Record_Query m_query;
+    Statement* m_front = nullptr;
+    Statement* m_back = nullptr;
+};
+
 // The running number (1, 2, ...) of the last row of `serialNo` (exact letter case) in the view, 0
 // when it has none.
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo);

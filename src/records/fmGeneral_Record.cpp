@@ -50,12 +50,17 @@ int History_Grid_Model::rowCount(const QModelIndex& parent) const {
 
 const Record_View_Row* History_Grid_Model::rowAt(int row) const {
     if (row < 0 || row >= m_total) return nullptr;
-    const qint64 page = row / kPageRows;
+    // Front pages have keys 0, 1, ... from the first row; back pages -1, -2, ... from the last.
+    const bool back = row >= m_total / 2;
+    const qint64 page = back ? -((m_total - 1 - row) / m_pageRows) - 1 : row / m_pageRows;
+    const qint64 first = back ? qMax<qint64>(0, m_total - (-page) * m_pageRows) : page * m_pageRows;
+    const qint64 end = back ? m_total - (-page - 1) * m_pageRows : qMin(m_total, (page + 1) * m_pageRows);
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
         QVector<Record_View_Row> rows;
         try {
-            rows = Read_Records(m_query, page * kPageRows, kPageRows, m_total);
+            if (!m_reader) m_reader = std::make_unique<Record_Reader>(m_query);
+            rows = m_reader->read(first, end - first, m_total);
         } catch (const DbError& e) {
             qWarning("%s", e.what());  // the cells stay empty
         }
@@ -68,8 +73,16 @@ const Record_View_Row* History_Grid_Model::rowAt(int row) const {
         m_recent.removeOne(page);
         m_recent.append(page);
     }
-    const qint64 i = row - page * kPageRows;
+    const qint64 i = row - first;
     return i < it->size() ? &(*it)[int(i)] : nullptr;
+}
+
+void History_Grid_Model::setPageRows(int rows) {
+    rows = qMax(rows, 10);
+    if (rows == m_pageRows) return;
+    m_pageRows = rows;
+    m_pages.clear();
+    m_recent.clear();
 }
 
 QString History_Grid_Model::cell(int row, int column) const {
@@ -97,6 +110,7 @@ void History_Grid_Model::setTitles(const QStringList& titles) {
 void History_Grid_Model::setQuery(const Record_Query& q) {
     beginResetModel();
     m_query = q;
+    m_reader.reset();
     m_pages.clear();
     m_recent.clear();
     m_pagesRead = 0;
@@ -113,6 +127,7 @@ void History_Grid_Model::clear() {
     beginResetModel();
     m_query = Record_Query{};
     m_query.matchesNothing = true;
+    m_reader.reset();
     m_pages.clear();
     m_recent.clear();
     m_total = 0;
@@ -259,8 +274,8 @@ void fmGeneral_Record::buildControls() {
     txDescription->setTabChangesFocus(true);
     laActive_Setting1 = label(f, "laActive_Setting1", 60, 3120, 1380);
     cobActive_Setting = list(f, "cobActive_Setting", 1485, 3090, 1695, false);
-    laGrease_Capacity = label(f, "laGrease_Capacity", 60, 3420, 1380);
-    laAfter_Inspection = label(f, "laAfter_Inspection", 60, 3600, 1380);
+    laGrease_Capacity = label(f, "laGrease_Capacity", 60, 3390, 1380, 210);
+    laAfter_Inspection = label(f, "laAfter_Inspection", 60, 3585, 1380, 210);
     txGrease_Capacity = textBox(f, "txGrease_Capacity", 1485, 3465, 1455);
     laG1 = label(f, "laG1", 2985, 3495, 240, 240, Qt::AlignLeft);
     laBalance = label(f, "laBalance", 3240, 3495, 855, 240, Qt::AlignLeft);
@@ -366,6 +381,7 @@ void fmGeneral_Record::buildControls() {
 
 void fmGeneral_Record::resizeEvent(QResizeEvent* e) {
     WorkingScreen::resizeEvent(e);
+    fGrid1Model->setPageRows(fGrid1->viewport()->height() / fGrid1->verticalHeader()->defaultSectionSize() + 1);
     // Frame1 stays centred; nothing keeps it from negative offsets.
     Frame1->move((width() - Frame1->width()) / 2, (height() - Frame1->height() - Twips(600)) / 2);
 }
@@ -488,11 +504,25 @@ void fmGeneral_Record::Fill_Contact_Block() {
     txContact->setPlainText(Get_Res_Text(57) + ": " + crlf + Text(*row, "c_supplier") + crlf + Get_Res_Text(154) +
                             ": " + Text(*row, "c_tel") + crlf + Get_Res_Text(155) + ": " + Text(*row, "c_fax") + crlf +
                             Get_Res_Text(156) + ": " + Text(*row, "c_email") + crlf);
-    QTextCursor c = txContact->textCursor();
-    c.select(QTextCursor::Document);
-    QTextBlockFormat centred;
+    QTextOption centred = txContact->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
-    c.mergeBlockFormat(centred);
+    txContact->document()->setDefaultTextOption(centred);
+    // Taller glyphs (Chinese) get a smaller font rather than a cut last line.
+    QFont f = txContact->font();
+    // The box's inside, known before it is first shown.
+    const QRect inside = txContact->contentsRect();
+    const int width = inside.width() - 2 * int(txContact->document()->documentMargin());
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics m(font);
+        int height = 0;
+        for (const QString& line : txContact->toPlainText().split('\n', Qt::SkipEmptyParts))
+            height += m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
+        return height + 2 * txContact->document()->documentMargin() <= inside.height();
+    };
+    while (!fits(f) && f.pointSizeF() > 6.5) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        txContact->setFont(f);
+    }
 }
 
 void fmGeneral_Record::Set_Grid_Layout() {
@@ -500,6 +530,9 @@ void fmGeneral_Record::Set_Grid_Layout() {
     fGrid1Model->clear();
     const int widths[13] = {500, 1, 1200, 1600, 1200, 1200, 1200, 1600, 6000, 1500, 1000, 1200, 1000};
     for (int c = 0; c < 13; ++c) fGrid1->setColumnWidth(c, Twips(widths[c]));
+    // A record date with its time shows whole in every language's font.
+    const int dateWidth = fGrid1->fontMetrics().horizontalAdvance("0000/00/00 00:00:00") + Twips(150);
+    fGrid1->setColumnWidth(9, qMax(fGrid1->columnWidth(9), dateWidth));
     // The row number's column holds the key; too narrow to be seen, it is left out of the view.
     fGrid1->setColumnHidden(1, true);
 }
@@ -675,6 +708,8 @@ void fmGeneral_Record::buAdd_Click() {
                                                       cobMaintenance, buEnter})
         w->setEnabled(true);
     setDescriptionLocked(false);
+    Set_TextBox_Colours(txGrease_Capacity);
+    Set_TextBox_Colours(txMaintenance_Date);
     laBalance->setText("(0)");
     cobSerial_No->setEditText("");
     txRFID1->clear();
@@ -725,6 +760,8 @@ void fmGeneral_Record::setEntryOpen(bool cause, bool maintain, bool others) {
                                                       cobMaintenance})
         w->setEnabled(others);
     setDescriptionLocked(!others);
+    Set_TextBox_Colours(txGrease_Capacity);
+    Set_TextBox_Colours(txMaintenance_Date);
 }
 
 void fmGeneral_Record::chooseSetting(const QString& text) {
@@ -751,7 +788,8 @@ Maintenance_Entry fmGeneral_Record::Panel_Entry() const {
     e.causeText = cobCause_Of_Issues->currentText();
     e.maintainIndex = cobMaintain_Properly->currentIndex();
     e.maintainText = cobMaintain_Properly->currentText();
-    e.description = txDescription->toPlainText();
+    // Line breaks are kept as the stored descriptions hold them (CR LF).
+    e.description = txDescription->toPlainText().replace('\n', QStringLiteral("\r\n"));
     e.settingIndex = cobActive_Setting->currentIndex();
     e.settingText = cobActive_Setting->currentText();
     e.greaseCapacity = txGrease_Capacity->text();

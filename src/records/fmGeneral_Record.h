@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QMap>
 #include <QVector>
+#include <memory>
 
 #include "records/History.h"
 #include "records/Maintenance.h"
@@ -43,13 +44,17 @@ public:
     QString cell(int row, int column) const;
     // Pages read from the database since the last query (for the checks of what a view reads).
     int pagesRead() const { return m_pagesRead; }
-
-    static constexpr int kPageRows = 100;
+    // Rows read at a time: what the grid shows at once. The pages of the back half are counted
+    // from the last row, so that the first and the last screen are one read each.
+    void setPageRows(int rows);
+    int pageRows() const { return m_pageRows; }
 
 private:
     const Record_View_Row* rowAt(int row) const;
     Record_Query m_query;
+    mutable std::unique_ptr<Record_Reader> m_reader;
     qint64 m_total = 0;
+    int m_pageRows = 25;
     QStringList m_titles;
     mutable QMap<qint64, QVector<Record_View_Row>> m_pages;
     mutable QVector<qint64> m_recent;  // pages by last use, the oldest first

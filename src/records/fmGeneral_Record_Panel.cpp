@@ -513,8 +513,6 @@ void fmGeneral_Record::buEnter_Click() {
     opError_Click();
 }
 
-void fmGeneral_Record::buPrint_Click() {}
-
 // ---- keys, mouse and focus ----------------------------------------------------------------------------------
 
 bool fmGeneral_Record::eventFilter(QObject* watched, QEvent* event) {
