@@ -236,6 +236,7 @@ void TestPda::devicePaths_data() {
     QTest::newRow("network share") << "\\\\server\\x" << "";
     QTest::newRow("empty element") << "\\a\\\\x" << "";
     QTest::newRow("trailing dot") << "\\x." << "";
+    QTest::newRow("a link that leads out") << "\\Program Files\\Tallowin\\out\\secret" << "";
 }
 
 void TestPda::devicePaths() {
@@ -243,6 +244,8 @@ void TestPda::devicePaths() {
     QFETCH(QString, local);
     Fixture fx;
     Device dev(fx);
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), dev.dir.filePath("Program Files/Tallowin/out")));
     const QString got = Handheld::localPath(path);
     QCOMPARE(got, local.isEmpty() ? QString() : dev.dir.filePath(local));
     // A refused path is an invalid parameter for the device, and no file appears anywhere.
@@ -252,6 +255,7 @@ void TestPda::devicePaths() {
         QCOMPARE(h, Rapi::INVALID_HANDLE_VALUE);
         QCOMPARE(Rapi::CeGetLastError(), Rapi::ERROR_INVALID_PARAMETER);
         QVERIFY(!QFileInfo::exists(QDir(dev.dir.path()).absoluteFilePath("../secret")));
+        QVERIFY(!QFileInfo::exists(outside.filePath("secret")));
     } else if (QFileInfo(got).dir().exists()) {
         QVERIFY(h != Rapi::INVALID_HANDLE_VALUE);
         Rapi::CeCloseHandle(h);

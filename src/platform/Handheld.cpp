@@ -281,14 +281,15 @@ QString localPath(const QString& devicePath) {
     for (const QString& e : elements)
         if (!validElement(e)) return {};
     const QString path = Platform::resolvePath(root, elements.join('/'));
-    // Every element was checked; the result must still lie below the device folder (a link in it
-    // does not lead out).
-    const QString base = QFileInfo(root).absoluteFilePath() + '/';
-    const QFileInfo info(path);
-    const QString real = info.exists() ? info.canonicalFilePath() : QFileInfo(info.absolutePath()).canonicalFilePath();
-    const QString realBase = QFileInfo(root).canonicalFilePath();
-    if (!realBase.isEmpty() && !real.isEmpty() && real != realBase && !real.startsWith(realBase + '/')) return {};
-    if (!QFileInfo(path).absoluteFilePath().startsWith(base)) return {};
+    // The deepest part of the path that exists lies inside the device folder: a link in the folder
+    // does not lead out of it either.
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (!realRoot.isEmpty()) {
+        QString probe = QFileInfo(path).absoluteFilePath();
+        while (!QFileInfo::exists(probe)) probe = QFileInfo(probe).absolutePath();
+        const QString real = QFileInfo(probe).canonicalFilePath();
+        if (real != realRoot && !real.startsWith(realRoot + '/')) return {};
+    }
     return path;
 }
 
