@@ -19,9 +19,11 @@
 #include "records/Maintenance.h"
 #include "records/dgRemoveMissOut.h"
 #include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Helpers.h"
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
@@ -142,6 +144,7 @@ private slots:
     void searchByField();
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
+    void keysAndMouse();
 
     // the panel
     void inspectionClearsLowLevelWarning();
@@ -418,6 +421,49 @@ void TestRecords::gridReadsOnlyWhatItShows() {
     QCOMPARE(s->fGrid1Model->cell(0, 1), QString("5000"));
     QCOMPARE(s->fGrid1Model->cell(4999, 1), QString("1"));
     s->hide();
+}
+
+void TestRecords::keysAndMouse() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    addHistory(fx, 1, "S1", 11, "Nil", 11, "Routine inspect", "2026/01/15 08:00:00", "Manager", QString(320, 'd'));
+    addHistory(fx, 2, "S1", 13, "Feed clogged", 11, "Routine inspect", "2026/01/16 08:00:00");
+    fx.start();
+    fmGeneral_Record* s = openScreen();
+    // A search date takes no typing: the message, then the date picked last.
+    Set_List_Index(s->cobSite_Search, 8);
+    answer(Answer::OK);
+    QTest::keyClick(s->txFrom, Qt::Key_5);
+    QCOMPARE(fx.dialogs().size(), 1);
+    QCOMPARE(fx.dialogs()[0].text, QString("Please double click the field instead of key in !"));
+    QCOMPARE(fx.dialogs()[0].title, QString("Information"));
+    QCOMPARE(s->txFrom->text(), Date_Text(fmGeneral_Record::Last_Picked_Date));
+    s->txTo->setText("2026/01/15");
+    QTest::keyClick(s->txTo, Qt::Key_Return);  // Enter searches
+    QCOMPARE(fx.dialogs().size(), 1);
+    answer(Answer::OK);
+    QTest::keyClick(s->txMaintenance_Date, Qt::Key_Tab);
+    QCOMPARE(fx.dialogs().size(), 2);
+    // The grease capacity takes digits only.
+    QTest::keyClicks(s->txGrease_Capacity, "12a.5");
+    QCOMPARE(s->txGrease_Capacity->text(), QString("125"));
+    // A key on the grid loads the row that was current when it went down.
+    Set_List_Index(s->cobSite_Search, 0);
+    s->fGrid1->setCurrentIndex(s->fGrid1Model->index(0, 2));
+    QTest::keyClick(s->fGrid1, Qt::Key_Down);
+    QCOMPARE(s->Loaded_Auto_Serial, 1);
+    QCOMPARE(s->fGrid1->currentIndex().row(), 1);
+    // A loaded description of 320 characters is cut to 300 at the first key released in it.
+    QCOMPARE(s->txDescription->toPlainText().size(), 320 + 8);  // eight line breaks
+    QTest::keyClick(s->txDescription, Qt::Key_End);
+    QCOMPARE(s->txDescription->toPlainText().size(), 300);
+    // A double click opens the individual record of the row's lubricator and closes this screen.
+    s->fGrid1_DblClick();
+    QVERIFY(!gGeneral_Record_Open);
+    auto* individual = Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record);
+    QVERIFY(individual);
+    QCOMPARE(individual->cobSerial_No->currentText(), QString("S1"));
 }
 
 // ---- the panel -----------------------------------------------------------------------------------------

@@ -124,10 +124,9 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
     }
 }
 
-// The screens built elsewhere, as stand-ins.
+// The screens built elsewhere, as stand-ins; the record screens and the handheld transfer screen are real.
 void useFakesForOthers() {
-    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning,
-              ScreenCode::Transfer});
+    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation, ScreenCode::Pre_Warning});
 }
 
 // A started program with a site record and a lubricator: the home page is open.
@@ -373,11 +372,11 @@ void TestShell::failingUnloadStillCloses() {
     Fixture fx;
     startWithData(fx);
     useFakesForOthers();
-    Screens::bringToFront(ScreenCode::Individual_Record);
+    Screens::bringToFront(ScreenCode::Calculation);
     FakeScreen::failingUnload = true;
     fx.window()->mHome_Page_Click();
     QCOMPARE(openCodes(), QList<int>{8});
-    QVERIFY(!Screens::instance(ScreenCode::Individual_Record));
+    QVERIFY(!Screens::instance(ScreenCode::Calculation));
 }
 
 // ---- look of screens ------------------------------------------------------------------------------
@@ -531,6 +530,7 @@ void TestShell::registrationAndTransferInFirstRunFlow() {
     if (transfer) {
         w->mPDA_Click();
         QCOMPARE(openCodes(), QList<int>{9});
+        QCOMPARE(Screens::instance(ScreenCode::Transfer)->objectName(), QString("fmTransfer"));
     } else {
         w->mRegistration_Click();
         QCOMPARE(openCodes(), QList<int>{3});
@@ -559,8 +559,10 @@ void TestShell::menuOpensScreens() {
         if (code == 6) QVERIFY(Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record));
     }
     // A screen already in front is not loaded again.
+    WorkingScreen* transfer = Screens::instance(ScreenCode::Transfer);
+    QCOMPARE(transfer->objectName(), QString("fmTransfer"));
     w->mPDA->trigger();
-    QCOMPARE(FakeScreen::loads[9], 1);
+    QCOMPARE(Screens::instance(ScreenCode::Transfer), transfer);
     // The screens that exist open as themselves.
     w->mIndividual_Record->trigger();
     QVERIFY(Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record));

@@ -52,14 +52,6 @@ QString Description_With_Breaks(const QString& description) {
 
 // ---- patrol baseline, error reports and miss-out points ------------------------------------------
 
-qint64 Patrol_Baseline_Serial() {
-    const qint64 n = gConn.scalar("select kv_history_record_num from patrol_time").toLongLong();
-    if (n <= 0) return 0;
-    const QVariant serial =
-        gConn.scalar("select auto_serial from kv_history order by auto_serial limit 1 offset ?", {n - 1});
-    return serial.isNull() ? 0 : serial.toLongLong();
-}
-
 namespace {
 
 // The miss-out condition over kv_ref (alias kv); binds: the baseline. NOT EXISTS keeps the set

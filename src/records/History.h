@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include "shared/Patrol.h"
+
 // ---- codes ------------------------------------------------------------------------------------
 namespace Cause_Code {
 constexpr int Miss_Out = 0, Repeater = 1, Link_Loss = 4, None_Chosen = 10;
@@ -36,9 +38,7 @@ QString Description_With_Breaks(const QString& description);
 int Description_Break_Count(const QString& description);
 
 // ---- patrol baseline, error reports and miss-out points ------------------------------------------
-// The auto_serial of the history row that was the last one when the last download ended (the row
-// numbered patrol_time.kv_history_record_num in auto_serial order); 0 when there is none.
-qint64 Patrol_Baseline_Serial();
+// The patrol baseline (Patrol_Baseline_Serial) is in shared/Patrol.h.
 
 // Lubricators in service (a calculated interval and quantity) with neither a patrol report nor a
 // history row above the baseline other than an automatic pre-warning (a low-level or repeater

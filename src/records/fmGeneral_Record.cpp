@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "records/dgRemoveMissOut.h"
+#include "registration/Register.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -274,8 +275,8 @@ void fmGeneral_Record::buildControls() {
     txDescription->setTabChangesFocus(true);
     laActive_Setting1 = label(f, "laActive_Setting1", 60, 3120, 1380);
     cobActive_Setting = list(f, "cobActive_Setting", 1485, 3090, 1695, false);
-    laGrease_Capacity = label(f, "laGrease_Capacity", 60, 3420, 1380);
-    laAfter_Inspection = label(f, "laAfter_Inspection", 60, 3600, 1380);
+    laGrease_Capacity = label(f, "laGrease_Capacity", 60, 3390, 1380, 210);
+    laAfter_Inspection = label(f, "laAfter_Inspection", 60, 3585, 1380, 210);
     txGrease_Capacity = textBox(f, "txGrease_Capacity", 1485, 3465, 1455);
     laG1 = label(f, "laG1", 2985, 3495, 240, 240, Qt::AlignLeft);
     laBalance = label(f, "laBalance", 3240, 3495, 855, 240, Qt::AlignLeft);
@@ -504,11 +505,25 @@ void fmGeneral_Record::Fill_Contact_Block() {
     txContact->setPlainText(Get_Res_Text(57) + ": " + crlf + Text(*row, "c_supplier") + crlf + Get_Res_Text(154) +
                             ": " + Text(*row, "c_tel") + crlf + Get_Res_Text(155) + ": " + Text(*row, "c_fax") + crlf +
                             Get_Res_Text(156) + ": " + Text(*row, "c_email") + crlf);
-    QTextCursor c = txContact->textCursor();
-    c.select(QTextCursor::Document);
-    QTextBlockFormat centred;
+    QTextOption centred = txContact->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
-    c.mergeBlockFormat(centred);
+    txContact->document()->setDefaultTextOption(centred);
+    // Taller glyphs (Chinese) get a smaller font rather than a cut last line.
+    QFont f = txContact->font();
+    // The box's inside, known before it is first shown.
+    const QRect inside = txContact->contentsRect();
+    const int width = inside.width() - 2 * int(txContact->document()->documentMargin());
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics m(font);
+        int height = 0;
+        for (const QString& line : txContact->toPlainText().split('\n', Qt::SkipEmptyParts))
+            height += m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
+        return height + 2 * txContact->document()->documentMargin() <= inside.height();
+    };
+    while (!fits(f) && f.pointSizeF() > 6.5) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        txContact->setFont(f);
+    }
 }
 
 void fmGeneral_Record::Set_Grid_Layout() {
@@ -516,6 +531,9 @@ void fmGeneral_Record::Set_Grid_Layout() {
     fGrid1Model->clear();
     const int widths[13] = {500, 1, 1200, 1600, 1200, 1200, 1200, 1600, 6000, 1500, 1000, 1200, 1000};
     for (int c = 0; c < 13; ++c) fGrid1->setColumnWidth(c, Twips(widths[c]));
+    // A record date with its time shows whole in every language's font.
+    const int dateWidth = fGrid1->fontMetrics().horizontalAdvance("0000/00/00 00:00:00") + Twips(150);
+    fGrid1->setColumnWidth(9, qMax(fGrid1->columnWidth(9), dateWidth));
     // The row number's column holds the key; too narrow to be seen, it is left out of the view.
     fGrid1->setColumnHidden(1, true);
 }
@@ -619,19 +637,9 @@ void fmGeneral_Record::txTo_DblClick() {
 void fmGeneral_Record::fromToLostFocus(QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == History_Field::Serial_No) {
-        bool known = true;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Serial_Not_Found = true;
-            box->setFocus();
-            return;
-        }
+    if (cobSite_Search->currentIndex() == History_Field::Serial_No && !Confirm_Search_Serial(box)) {
+        Serial_Not_Found = true;
+        return;
     }
     Serial_Not_Found = false;
     Search_Records();
@@ -691,6 +699,8 @@ void fmGeneral_Record::buAdd_Click() {
                                                       cobMaintenance, buEnter})
         w->setEnabled(true);
     setDescriptionLocked(false);
+    Set_TextBox_Colours(txGrease_Capacity);
+    Set_TextBox_Colours(txMaintenance_Date);
     laBalance->setText("(0)");
     cobSerial_No->setEditText("");
     txRFID1->clear();
@@ -741,6 +751,8 @@ void fmGeneral_Record::setEntryOpen(bool cause, bool maintain, bool others) {
                                                       cobMaintenance})
         w->setEnabled(others);
     setDescriptionLocked(!others);
+    Set_TextBox_Colours(txGrease_Capacity);
+    Set_TextBox_Colours(txMaintenance_Date);
 }
 
 void fmGeneral_Record::chooseSetting(const QString& text) {
@@ -767,7 +779,8 @@ Maintenance_Entry fmGeneral_Record::Panel_Entry() const {
     e.causeText = cobCause_Of_Issues->currentText();
     e.maintainIndex = cobMaintain_Properly->currentIndex();
     e.maintainText = cobMaintain_Properly->currentText();
-    e.description = txDescription->toPlainText();
+    // Line breaks are kept as the stored descriptions hold them (CR LF).
+    e.description = txDescription->toPlainText().replace('\n', QStringLiteral("\r\n"));
     e.settingIndex = cobActive_Setting->currentIndex();
     e.settingText = cobActive_Setting->currentText();
     e.greaseCapacity = txGrease_Capacity->text();

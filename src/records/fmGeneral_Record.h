@@ -239,6 +239,7 @@ private:
     void fromToLostFocus(QLineEdit* box);
     bool searchingByDate() const;
     void setEntryOpen(bool cause, bool maintain, bool others);
+    void setPatrolMode(bool errorReports);
     void setDescriptionLocked(bool locked);
     void chooseSetting(const QString& text);
     void choosePerson(const QString& name);

@@ -392,10 +392,11 @@ void fmGeneral_Record::getMiss() {
     }
 }
 
-void fmGeneral_Record::opError_Click() {
+void fmGeneral_Record::setPatrolMode(bool errorReports) {
     Clear_Update_Fields();
     cobSerial_No->setEnabled(true);
-    setEntryOpen(false, false, false);
+    // Error reports are saved as reported; missed points are entered in full.
+    setEntryOpen(!errorReports, !errorReports, !errorReports);
     buEnter->setEnabled(true);
     laBalance->setText("(0)");
     cobSerial_No->setEditText("");
@@ -406,24 +407,16 @@ void fmGeneral_Record::opError_Click() {
     } catch (const DbError& e) {
         Report_Db_Error(e);
     }
+}
+
+void fmGeneral_Record::opError_Click() {
+    setPatrolMode(true);
     gSelected_Serial.clear();
     reload(1);
 }
 
 void fmGeneral_Record::opMiss_Click() {
-    Clear_Update_Fields();
-    cobSerial_No->setEnabled(true);
-    setEntryOpen(true, true, true);
-    buEnter->setEnabled(true);
-    laBalance->setText("(0)");
-    cobSerial_No->setEditText("");
-    txRFID1->clear();
-    try {
-        Fill_Cause_Of_Issues();
-        Fill_Maintain_Properly();
-    } catch (const DbError& e) {
-        Report_Db_Error(e);
-    }
+    setPatrolMode(false);
     reload(2);
 }
 
@@ -512,7 +505,6 @@ void fmGeneral_Record::buEnter_Click() {
     reload(2);
     opError_Click();
 }
-
 
 // ---- keys, mouse and focus ----------------------------------------------------------------------------------
 

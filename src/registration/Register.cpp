@@ -1,5 +1,8 @@
 #include "registration/Register.h"
 
+#include <QLineEdit>
+#include "platform/Dialogs.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
@@ -7,6 +10,7 @@
 
 #include "platform/System.h"
 #include "shared/Db.h"
+#include "shared/Patrol.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -588,19 +592,26 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
 void Delete_Existed_Serial(const QString& serialNo) {
     const QString serial = serialNo.trimmed();
     Transaction t;
-    const qint64 baseline = gConn.scalar("select kv_history_record_num from patrol_time").toLongLong();
-    qint64 reference = 0;
-    if (baseline > 0) {
-        const QVariant r =
-            gConn.scalar("select auto_serial from kv_history order by auto_serial limit 1 offset ?", {baseline - 1});
-        reference = r.isNull() ? 0 : r.toLongLong();
-    }
+    const qint64 reference = Patrol_Baseline_Serial();
     // An empty serial no. names no lubricator: nothing is deleted, the baseline is still recounted.
     if (!serial.isEmpty()) {
         for (const char* table : {"kv_ref", "kv_history", "connect_status", "kv_history_pda"})
             gConn.exec(QStringLiteral("delete from %1 where serial_no=?").arg(table), {serial});
     }
-    const qint64 count = gConn.scalar("select count(*) from kv_history where auto_serial <= ?", {reference}).toLongLong();
-    gConn.exec("update patrol_time set kv_history_record_num=?", {count});
+    Recount_Patrol_Baseline(reference);
     t.commit();
+}
+
+bool Confirm_Search_Serial(QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    bool known = false;
+    try {
+        known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
+    } catch (const DbError& e) {
+        Report_Db_Error(e);
+    }
+    if (known) return true;
+    Platform::MsgBox(text + Get_Res_Text(126), Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
+    box->setFocus();
+    return false;
 }

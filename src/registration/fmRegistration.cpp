@@ -1,6 +1,8 @@
 #include "registration/fmRegistration.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTextStream>
 #include <QScopeGuard>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -34,6 +36,8 @@
 #include "shell/fmCalendar.h"
 #include "shell/StartupData.h"
 #include "registration/RegistrationPrint.h"
+#include "pda/Module2.h"
+#include "pda/Transfer.h"
 
 using Platform::Answer;
 using Platform::Buttons;
@@ -254,6 +258,9 @@ void fmRegistration::buildControls() {
     buDelete = button(Frame1, "buDelete", 12720, 6105, 780, 0xFFFFFF);
     buBack = button(Frame1, "buBack", 12720, 6600, 1620, 0x00FFFF);
 
+    buTake = button(Frame1, "buTake", 12720, 7080, 780, 0xFFFFFF);
+    buTake->setVisible(false);
+
     Image1 = Make_Logo_Strip(Frame1, "Image1");
     place(Image1, 300, 7320, 12000, 195);
 
@@ -274,6 +281,7 @@ void fmRegistration::buildControls() {
     connect(buEnter, &QPushButton::clicked, this, &fmRegistration::buEnter_Click);
     connect(buAdd, &QPushButton::clicked, this, &fmRegistration::buAdd_Click);
     connect(buBack, &QPushButton::clicked, this, &fmRegistration::buBack_Click);
+    connect(buTake, &QPushButton::clicked, this, &fmRegistration::buTake_Click);
     connect(buGo, &QPushButton::clicked, this, &fmRegistration::buGo_Click);
     connect(buRevise, &QPushButton::clicked, this, &fmRegistration::buRevise_Click);
     connect(buDelete, &QPushButton::clicked, this, &fmRegistration::buDelete_Click);
@@ -436,19 +444,9 @@ void fmRegistration::opDesc_Click() {
 void fmRegistration::fromToLostFocus(QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (text.isEmpty()) return;
-    if (cobSite_Search->currentIndex() == 2) {
-        bool known = false;
-        try {
-            known = gConn.hasRow("select 1 from kv_ref where serial_no=? limit 1", {text});
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-        }
-        if (!known) {
-            Platform::MsgBox(text + Get_Res_Text(126), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
-            Search_Serial_Missing = true;
-            box->setFocus();
-            return;
-        }
+    if (cobSite_Search->currentIndex() == 2 && !Confirm_Search_Serial(box)) {
+        Search_Serial_Missing = true;
+        return;
     }
     Search_Serial_Missing = false;
     Load_Registration_List();
@@ -1022,4 +1020,15 @@ void fmRegistration::buDelete_Click() {
         txSerial_No->setFocus();
     }
     if (main) main->mStart_Click();
+}
+
+void fmRegistration::buTake_Click() {
+    if (!Connect_PDA()) return;
+    const QString card = Platform::programFolder() + "/Card.txt";
+    // A copy that did not finish leaves an older card file as it was: it is not read.
+    if (!Copy_PDA_To_PC_Quiet(Device_Tallowin_Path("Card.txt"), card)) return;
+    QFile f(card);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&f);
+    while (!in.atEnd()) txRFID->setText(in.readLine());
 }

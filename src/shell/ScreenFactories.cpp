@@ -1,6 +1,7 @@
 #include "shell/ScreenFactories.h"
 
 #include "calculator/fmCalculation.h"
+#include "pda/fmTransfer.h"
 #include "records/fmGeneral_Record.h"
 #include "records/fmIndividual_Record.h"
 #include "registration/fmRegistration.h"
@@ -15,6 +16,7 @@ void Register_Screens() {
     Screens::setFactory(ScreenCode::Registration, [] { return new fmRegistration; });
     Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
     Screens::setFactory(ScreenCode::Calculation, [] { return new fmCalculation; });
+    Screens::setFactory(ScreenCode::Transfer, [] { return new fmTransfer; });
     Screens::setFactory(ScreenCode::General_Record, [] { return new fmGeneral_Record; });
     Screens::setFactory(ScreenCode::Individual_Record, [] { return new fmIndividual_Record; });
 }
