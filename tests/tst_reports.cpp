@@ -617,6 +617,24 @@ void insertSiteRecord(Fixture& fx) {
 // The words of a text as pdftotext splits them.
 QStringList words(const QString& text) { return text.split(' ', Qt::SkipEmptyParts); }
 
+// The printout the last Print showed: its layout, landscape, in one preview window with the
+// layout's title, its pages, no dialog; `pdf` gets the words of each page of its PDF.
+void shownPrintout(Fixture& fx, const QString& layout, const QString& title, int pageCount,
+                   QList<QList<PdfWord>>* pdf) {
+    auto r = Report::lastShown();
+    QVERIFY(r);
+    QCOMPARE(r->layout().name, layout);
+    QVERIFY(r->layout().landscape);
+    QCOMPARE(Report::previews().size(), 1);
+    QCOMPARE(Report::previews()[0]->windowTitle(), title);
+    QCOMPARE(r->pageCount(), pageCount);
+    QCOMPARE(fx.dialogs().size(), 0);
+    const QString path = fx.path(layout + ".pdf");
+    QVERIFY(r->writePdf(path));
+    *pdf = pdfWords(path);
+    QCOMPARE(pdf->size(), pageCount);
+}
+
 // The box of `text` (its words in a row on one line) on the page; of the place nearest to the
 // top `nearTop` (points) when it shows more than once.
 std::optional<QRectF> findText(const QList<PdfWord>& page, const QString& text, double nearTop = -1) {
@@ -680,19 +698,10 @@ void TestReports::siteRecordSheet() {
     auto* s = Screens::bringToFrontAs<fmUser_Set_Up>(ScreenCode::User_Set_Up);
     QVERIFY(s->buPrint->isEnabled());
     s->buPrint->click();
+    QList<QList<PdfWord>> pages;
+    shownPrintout(fx, "DataReport1", "User Set Up", 1, &pages);
+    if (QTest::currentTestFailed()) return;
     auto r = Report::lastShown();
-    QVERIFY(r);
-    QCOMPARE(r->layout().name, QString("DataReport1"));
-    QVERIFY(r->layout().landscape);
-    QCOMPARE(Report::previews().size(), 1);
-    QCOMPARE(Report::previews()[0]->windowTitle(), QString("User Set Up"));
-    QCOMPARE(r->pageCount(), 1);
-    QCOMPARE(fx.dialogs().size(), 0);
-
-    const QString pdf = fx.path("site.pdf");
-    QVERIFY(r->writePdf(pdf));
-    const auto pages = pdfWords(pdf);
-    QCOMPARE(pages.size(), 1);
     const QString all = wordTexts(pages[0]).join(' ');
     for (const char* secret : {"5345435245545057", "4B45593132", "SECRETPW", "KEY12"})
         QVERIFY2(!all.contains(secret), qPrintable(secret));
@@ -875,20 +884,25 @@ void TestReports::registrationList() {
     fx.start();
     auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
     reg->buPrint->click();
+    QList<QList<PdfWord>> pages;
+    shownPrintout(fx, layout, "Registration", 2, &pages);
+    if (QTest::currentTestFailed()) return;
     auto r = Report::lastShown();
-    QVERIFY(r);
-    QCOMPARE(r->layout().name, layout);
-    QCOMPARE(Report::previews()[0]->windowTitle(), QString("Registration"));
-    QVERIFY(r->layout().landscape);
-    QCOMPARE(r->pageCount(), 2);
-    QCOMPARE(fx.dialogs().size(), 0);
-
-    const QString pdf = fx.path("list.pdf");
-    QVERIFY(r->writePdf(pdf));
-    const auto pages = pdfWords(pdf);
-    QCOMPARE(pages.size(), 2);
     auto t = [&](int k) { return Res_Text(k, language); };
-    const double left = 800, detailTop = 1000 + 1260;
+    // The title row keeps its height where every title fits its line (English, Chinese); Spanish
+    // titles take two lines and the row grows, its rulings with it.
+    double growth = 0;
+    for (const auto& it : r->items(0))
+        if (it.band == "Section2" && it.control->type == Platform::ReportControl::Line && it.control->height == 0)
+            growth = std::max(growth, it.rect.top() - (1000 + 1250));
+    if (language == 3) QVERIFY(growth > 100);
+    else QCOMPARE(growth, 0.0);
+    for (const auto& it : r->items(0))
+        if (it.band == "Section2" && it.control->type == Platform::ReportControl::Line && it.control->width == 0)
+            QCOMPARE(it.rect.bottom(), 1000 + 750 + it.control->height + growth);
+    const int perPage = int((11906 - 900 - (language == 0 ? 840 : 800) - (1000 + 1260 + growth)) / 465);
+    QCOMPARE(perPage, language == 3 ? 16 : 17);
+    const double left = 800, detailTop = 1000 + 1260 + growth;
     int expectedNo = 1;
     for (int page = 0; page < 2; ++page) {
         const QList<PdfWord>& words = pages[page];
@@ -915,7 +929,7 @@ void TestReports::registrationList() {
             QVERIFY(qAbs(serial->left() - (left + 1720) / 20.0) < 1.5);
             ++expectedNo;
         }
-        QCOMPARE(tops.size(), page == 0 ? 17 : 3);
+        QCOMPARE(tops.size(), page == 0 ? perPage : n - perPage);
         QVERIFY(findText(words, t(269)));
         // "Page" and the page's number at their places in the footer (11906 - 900 - footer + 500).
         const double footerLine = (11906 - 900 - (language == 0 ? 840 : 800) + 500) / 20.0;
@@ -933,7 +947,7 @@ void TestReports::registrationList() {
     const QList<PdfWord>& lastPage = pages[1];
     const auto avgWord = findText(lastPage, avg);
     QVERIFY2(avgWord, qPrintable(wordTexts(lastPage).join(' ')));
-    QVERIFY(qAbs(avgWord->top() - (detailTop + 465.0 * 3) / 20.0) < 3);
+    QVERIFY(qAbs(avgWord->top() - (detailTop + 465.0 * (n - perPage)) / 20.0) < 3);
     QVERIFY(qAbs(avgWord->left() - (left + 50) / 20.0) < 1.5);
     auto onAvgLine = [&](const QString& text, int columnLeft) {
         for (const PdfWord& w : lastPage)

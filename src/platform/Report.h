@@ -177,7 +177,8 @@ public:
     // returns at once. The window lives until the user closes it or the next preview of the same
     // layout replaces it; it does not depend on the screen that opened it.
     static QWidget* showPreview(std::shared_ptr<Report> report);
-    // The report of the last preview shown (tests), and the preview windows open now.
+    // The report of the last preview shown (under the dialog script it stays readable after its
+    // window closed), and the preview windows open now.
     static std::shared_ptr<Report> lastShown();
     static void clearLastShown();
     static QList<QWidget*> previews();

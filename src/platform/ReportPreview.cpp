@@ -127,6 +127,7 @@ public:
         m_scroll->setBackgroundRole(QPalette::Dark);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_view = new PageView(m_report, m_scroll);
+        m_view->setAccessibleName(m_report->layout().caption);
         m_scroll->setWidget(m_view);
         m_scroll->viewport()->installEventFilter(this);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showPageNumber(); });
@@ -210,7 +211,8 @@ private:
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDialog");
         if (ShowModal(&dialog) != QDialog::Accepted) return;
-        m_report->print(printer);
+        if (!m_report->print(printer))
+            MsgBox(printer.printerName() + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }
 
     void savePdf() {
@@ -232,7 +234,8 @@ private:
 };
 
 struct PreviewState {
-    std::shared_ptr<Report> last;
+    std::shared_ptr<Report> last;      // kept for the tests under the dialog script
+    std::weak_ptr<Report> lastWeak;    // else the report lives only as long as its window
     QHash<QString, QPointer<QWidget>> byLayout;
     QList<QPointer<QWidget>> all;
 };
@@ -249,8 +252,13 @@ QWidget* Report::showPreview(std::shared_ptr<Report> report) {
     PreviewState& s = previewState();
     // A new print of a layout replaces the preview of its last one.
     if (QPointer<QWidget> old = s.byLayout.value(report->layout().name)) old->close();
-    if (Script::active()) report->layoutAll();
-    s.last = report;
+    if (Script::active()) {
+        report->layoutAll();
+        s.last = report;
+    } else {
+        s.last.reset();
+    }
+    s.lastWeak = report;
     auto* w = new PreviewWindow(report);
     s.byLayout.insert(report->layout().name, w);
     s.all.append(w);
@@ -260,8 +268,15 @@ QWidget* Report::showPreview(std::shared_ptr<Report> report) {
     return w;
 }
 
-std::shared_ptr<Report> Report::lastShown() { return previewState().last; }
-void Report::clearLastShown() { previewState().last.reset(); }
+std::shared_ptr<Report> Report::lastShown() {
+    const PreviewState& s = previewState();
+    return s.last ? s.last : s.lastWeak.lock();
+}
+
+void Report::clearLastShown() {
+    previewState().last.reset();
+    previewState().lastWeak.reset();
+}
 
 QList<QWidget*> Report::previews() {
     QList<QWidget*> out;
