@@ -23,6 +23,7 @@
 #include "shared/Db.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
+#include "support/Bare.h"
 #include "support/Generate.h"
 #include "support/Timing.h"
 
@@ -34,27 +35,6 @@ const char* kColumns =
     "history.maintenance_date, history.maintenance, history.grease_capacity_after, history.approval_by, "
     "history.install_region, history.application, history.equipment_no, kv.rfid_code "
     "from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no ";
-
-// Runs a statement to its end, reading every column; returns the rows.
-long run(sqlite3* h, const QString& sql, const QStringList& binds = {}) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", text.constData(), sqlite3_errmsg(h));
-        return -1;
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QByteArray b = binds[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, b.constData(), -1, SQLITE_TRANSIENT);
-    }
-    long rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
 
 void paint(QTableView* grid) {
     grid->viewport()->repaint();
@@ -172,26 +152,26 @@ int main(int argc, char** argv) {
     // What the screen shows when it opens: the grid's rows and their count, the serial list and
     // the two patrol counters.
     const double bareOpen = bestOf(runs, [&] {
-        run(h, count);
-        run(h, kColumns + QString("order by history.auto_serial asc, history.serial_no asc") + lim);
-        run(h, "select serial_no from kv_ref order by serial_no");
-        run(h, "select count(*) from kv_ref kv where exists (select 1 from kv_history_pda p where p.serial_no=kv.serial_no)");
-        run(h, "select count(*) from kv_ref kv where kv.current_interval<>0 and kv.current_replenishing<>0 and not exists "
+        Bare_Query(h, count);
+        Bare_Query(h, kColumns + QString("order by history.auto_serial asc, history.serial_no asc") + lim);
+        Bare_Query(h, "select serial_no from kv_ref order by serial_no");
+        Bare_Query(h, "select count(*) from kv_ref kv where exists (select 1 from kv_history_pda p where p.serial_no=kv.serial_no)");
+        Bare_Query(h, "select count(*) from kv_ref kv where kv.current_interval<>0 and kv.current_replenishing<>0 and not exists "
                "(select 1 from kv_history_pda p where p.serial_no=kv.serial_no) and not exists (select 1 from "
                "kv_history h where h.serial_no=kv.serial_no and h.auto_serial>0 and not (h.index_of_cause in (1, 12) "
                "and coalesce(h.maintenance,'')=''))");
     });
     const double bareSearch = bestOf(runs, [&] {
-        run(h, count + region, bounds);
-        run(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
+        Bare_Query(h, count + region, bounds);
+        Bare_Query(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
     });
     const double bareOrder = bestOf(runs, [&] {
-        run(h, count + region, bounds);
-        run(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
+        Bare_Query(h, count + region, bounds);
+        Bare_Query(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
     });
     // The last rows of the descending order, read from the other end.
     const double bareScroll = bestOf(runs, [&] {
-        run(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
+        Bare_Query(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
     });
     sqlite3_close(h);
 

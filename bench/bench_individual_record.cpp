@@ -28,6 +28,7 @@
 #include "shared/Globals.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
+#include "support/Bare.h"
 #include "support/Generate.h"
 #include "support/Timing.h"
 
@@ -76,22 +77,6 @@ bool addHistory(const QString& db) {
     return ok;
 }
 
-long run(sqlite3* h, const char* sql, const char* bind = nullptr) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(h));
-        return -1;
-    }
-    if (bind) sqlite3_bind_text(st, 1, bind, -1, SQLITE_STATIC);
-    long rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 const char* kHistory =
     "select maintenance_date, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, description, "
     "warning_date, maintenance from kv_history where serial_no=? order by maintenance_date desc, auto_serial desc";
@@ -114,12 +99,12 @@ int main(int argc, char** argv) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     long rows = 0;
-    const double bareRows = bestOf(runs, [&] { rows = run(h, kHistory, kSerial); });
+    const double bareRows = bestOf(runs, [&] { rows = Bare_Query(h, kHistory, {kSerial}); });
     // Everything the screen reads when it opens: the serial list, the lubricator, its rows.
     const double bareOpen = bestOf(runs, [&] {
-        run(h, "select serial_no from kv_ref order by serial_no");
-        run(h, "select * from kv_ref where serial_no=?", kSerial);
-        run(h, kHistory, kSerial);
+        Bare_Query(h, "select serial_no from kv_ref order by serial_no");
+        Bare_Query(h, "select * from kv_ref where serial_no=?", {kSerial});
+        Bare_Query(h, kHistory, {kSerial});
     });
     sqlite3_close(h);
 

@@ -13,38 +13,28 @@
 #include "shared/Look.h"
 #include "shared/Texts.h"
 
-namespace {
-template <typename T>
-T* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    T* w = new T(parent);
-    w->setObjectName(name);
-    Place_Twips(w, left, top, width, height);
-    return w;
-}
-}  // namespace
-
 dgReplaceSN::dgReplaceSN(QWidget* parent) : QDialog(parent) {
     setObjectName("dgReplaceSN");
     // A fixed dialog with a close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Twips(4740), Twips(2400));
 
-    Picture1 = make<QLabel>(this, "Picture1", 0, 120, 735, 735);
+    Picture1 = Make_Twips<QLabel>(this, "Picture1", 0, 120, 735, 735);
     Picture1->setProperty("picture", true);
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(Twips(480)));
-    msgLB = make<QLabel>(this, "msgLB", 840, 360, 3765, 375);
+    msgLB = Make_Twips<QLabel>(this, "msgLB", 840, 360, 3765, 375);
     msgLB->setWordWrap(true);
-    snLB = make<QLabel>(this, "snLB", 600, 900, 1005, 255);
+    snLB = Make_Twips<QLabel>(this, "snLB", 600, 900, 1005, 255);
     snLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    snTB = make<QLineEdit>(this, "snTB", 1800, 840, 2055, 300);
-    rfidLB = make<QLabel>(this, "rfidLB", 600, 1395, 1005, 255);
+    snTB = Make_Twips<QLineEdit>(this, "snTB", 1800, 840, 2055, 300);
+    rfidLB = Make_Twips<QLabel>(this, "rfidLB", 600, 1395, 1005, 255);
     rfidLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rfidTB = make<QLineEdit>(this, "rfidTB", 1800, 1320, 2055, 300);
+    rfidTB = Make_Twips<QLineEdit>(this, "rfidTB", 1800, 1320, 2055, 300);
     snLB->setBuddy(snTB);
     rfidLB->setBuddy(rfidTB);
-    yesBTN = make<QPushButton>(this, "yesBTN", 1080, 1800, 1215, 375);
-    noBTN = make<QPushButton>(this, "noBTN", 2520, 1800, 1215, 375);
+    yesBTN = Make_Twips<QPushButton>(this, "yesBTN", 1080, 1800, 1215, 375);
+    noBTN = Make_Twips<QPushButton>(this, "noBTN", 2520, 1800, 1215, 375);
     yesBTN->setAutoDefault(false);
     noBTN->setAutoDefault(false);
 

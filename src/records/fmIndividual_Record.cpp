@@ -120,17 +120,10 @@ constexpr int kRow[4] = {170, 473, 776, 1080};
 constexpr int kGridWidths[6] = {500, 1900, 1600, 1600, 3700, 1000};
 constexpr int kGridTitles[6] = {43, 317, 91, 98, 130, 220};
 
-template <typename T>
-T* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    T* w = new T(parent);
-    w->setObjectName(name);
-    Place_Twips(w, left, top, width, height);
-    return w;
-}
 
 // A caption label right-aligned, ending just left of its field in column `col`.
 QLabel* caption(QWidget* parent, const char* name, int col, int row, bool bold = false) {
-    auto* l = make<QLabel>(parent, name, kLabelLeft[col], kRow[row] + 15, kCol[col] - 60 - kLabelLeft[col], 255);
+    auto* l = Make_Twips<QLabel>(parent, name, kLabelLeft[col], kRow[row] + 15, kCol[col] - 60 - kLabelLeft[col], 255);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (bold) {
         QFont f = l->font();
@@ -142,14 +135,14 @@ QLabel* caption(QWidget* parent, const char* name, int col, int row, bool bold =
 
 // A locked header field.
 QLineEdit* field(QWidget* parent, const char* name, int col, int row, int width, QLabel* label) {
-    auto* t = make<QLineEdit>(parent, name, kCol[col], kRow[row], width, 285);
+    auto* t = Make_Twips<QLineEdit>(parent, name, kCol[col], kRow[row], width, 285);
     t->setReadOnly(true);
     label->setBuddy(t);
     return t;
 }
 
 QLabel* unit(QWidget* parent, const char* name, int left, int row, int width) {
-    auto* l = make<QLabel>(parent, name, left, kRow[row] + 15, width, 255);
+    auto* l = Make_Twips<QLabel>(parent, name, left, kRow[row] + 15, width, 255);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }
@@ -181,7 +174,7 @@ public:
 };
 
 QPushButton* button(QWidget* parent, const char* name, int left, int width, quint32 bgr) {
-    auto* b = make<QPushButton>(parent, name, left, 120, width, 375);
+    auto* b = Make_Twips<QPushButton>(parent, name, left, 120, width, 375);
     Set_Button_Colour(b, bgr);
     b->setAutoDefault(false);
     return b;
@@ -197,7 +190,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     buPrint = button(Frame1, "buPrint", 9000, 735, kYellow);
     buBack = button(Frame1, "buBack", 10080, 1095, kYellow);
 
-    Frame2 = make<QFrame>(Frame1, "Frame2", 240, 480, 11050, 1420);
+    Frame2 = Make_Twips<QFrame>(Frame1, "Frame2", 240, 480, 11050, 1420);
     Frame2->setFrameShape(QFrame::Box);
     Frame2->setFrameShadow(QFrame::Sunken);
     QWidget* f = Frame2;
@@ -206,7 +199,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     laInstall_Region = caption(f, "laInstall_Region", 0, 0, true);
     txInstall_Region = field(f, "txInstall_Region", 0, 0, 1215, laInstall_Region);
     laSerial_No = caption(f, "laSerial_No", 1, 0, true);
-    cobSerial_No = make<QComboBox>(f, "cobSerial_No", kCol[1], 140, 1215, 315);
+    cobSerial_No = Make_Twips<QComboBox>(f, "cobSerial_No", kCol[1], 140, 1215, 315);
     cobSerial_No->setEditable(true);
     cobSerial_No->setInsertPolicy(QComboBox::NoInsert);
     cobSerial_No->setCompleter(nullptr);
@@ -214,7 +207,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     serialList = new QStringListModel(cobSerial_No);
     cobSerial_No->setModel(serialList);
     laSerial_No->setBuddy(cobSerial_No);
-    laCal_Result = make<QLabel>(f, "laCal_Result", kLabelLeft[2], kRow[0] + 15, 2550, 255);
+    laCal_Result = Make_Twips<QLabel>(f, "laCal_Result", kLabelLeft[2], kRow[0] + 15, 2550, 255);
     {
         QFont bold = laCal_Result->font();
         bold.setBold(true);
@@ -258,12 +251,12 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     txActive_Setting = field(f, "txActive_Setting", 3, 3, 975, laActive_Setting);
     laApproval_By = caption(f, "laApproval_By", 3, 3);
     txApproval_By = field(f, "txApproval_By", 3, 3, 975, laApproval_By);
-    laImpro_Result = make<QLabel>(f, "laImpro_Result", kLabelLeft[3], kRow[0] + 15, 2000, 255);
+    laImpro_Result = Make_Twips<QLabel>(f, "laImpro_Result", kLabelLeft[3], kRow[0] + 15, 2000, 255);
     for (QWidget* w : std::initializer_list<QWidget*>{laAdjust_Date, txAdjust_Date, laActive_Setting, txActive_Setting,
                                                       laApproval_By, txApproval_By, laImpro_Result})
         w->hide();
 
-    fGrid1 = make<QTreeView>(Frame1, "fGrid1", 240, 1905, 11055, 5175);
+    fGrid1 = Make_Twips<QTreeView>(Frame1, "fGrid1", 240, 1905, 11055, 5175);
     fGrid1Model = new Individual_History_Model(fGrid1);
     fGrid1->setModel(fGrid1Model);
     fGrid1->setRootIsDecorated(false);
@@ -281,12 +274,12 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     fGrid1->setTextElideMode(Qt::ElideNone);
     fGrid1->setItemDelegate(new Grid_Line_Delegate(fGrid1));
 
-    laContact = make<QLabel>(Frame1, "laContact", 240, 7155, 11055, 495);
+    laContact = Make_Twips<QLabel>(Frame1, "laContact", 240, 7155, 11055, 495);
     laContact->setWordWrap(true);
     laContact->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Image1 = Make_Logo_Strip(Frame1, "Image1");
     Place_Twips(Image1, 240, 7750, 11025, 195);
-    laMsg = make<QLabel>(Frame1, "laMsg", 8160, 7200, 2000, 255);
+    laMsg = Make_Twips<QLabel>(Frame1, "laMsg", 8160, 7200, 2000, 255);
     {
         QPalette p = laMsg->palette();
         p.setColor(QPalette::WindowText, Qt::red);
