@@ -236,6 +236,7 @@ private slots:
     void replacementAtEnter_data();
     void replacementAtEnter();
     void replacementCancelledAtEnter();
+    void replacementUndoneWhenTheRecordFails();
 
     void printedColumnChoice();
     void generalRecordPrint_data();
@@ -827,6 +828,32 @@ void TestRecords2::replacementCancelledAtEnter() {
     s->buEnter_Click();
     QCOMPARE(snapshot(fx), before);
     QCOMPARE(s->cobSerial_No->currentText(), QString("OLD"));
+}
+
+void TestRecords2::replacementUndoneWhenTheRecordFails() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    addWithRecords(fx, "OLD", 4, "ROLD", false);
+    fmGeneral_Record* s = enterRecord("OLD", kMalfunction, kReinstall);
+    addCalculation(fx, "OLD", "ROLD");
+    const QString shownRfid = s->txRFID->text();
+    fx.sql("create trigger refuse before insert on kv_history begin select raise(abort, 'disk full'); end");
+    const QStringList before = snapshot(fx);
+    onModal([&](QDialog* d) {
+        static_cast<dgReplaceSN*>(d)->snTB->setText("NEW");
+        static_cast<dgReplaceSN*>(d)->rfidTB->setText("RNEW");
+        static_cast<dgReplaceSN*>(d)->yesBTN->click();
+    });
+    answer(Answer::OK);
+    s->buEnter_Click();
+    QCOMPARE(fx.dialogs().size(), 2);
+    QVERIFY(fx.dialogs()[1].text.contains("disk full"));
+    // The lubricator keeps its identity, in the tables and on the panel.
+    QCOMPARE(snapshot(fx), before);
+    QCOMPARE(s->cobSerial_No->currentText(), QString("OLD"));
+    QCOMPARE(s->txSerial_No->text(), QString("OLD"));
+    QCOMPARE(s->txRFID->text(), shownRfid);
 }
 
 // ---- printouts -------------------------------------------------------------------------------------

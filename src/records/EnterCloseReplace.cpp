@@ -22,6 +22,7 @@ constexpr int kReinstall = Maintain_Code::Reinstall - 11;
 bool fmGeneral_Record::Enter_Close_Or_Replace() {
     const int cause = cobCause_Of_Issues->currentIndex();
     const int maintain = cobMaintain_Properly->currentIndex();
+    Pending_Replacement = {};
 
     if (cause == kClosed) {
         // The lubricator goes with every record of it; no maintenance record is written.
@@ -44,19 +45,35 @@ bool fmGeneral_Record::Enter_Close_Or_Replace() {
         dgReplaceSN dialog(this);
         Platform::ShowModal(&dialog);
         if (!dialog.result) return false;
-        const QString newSerial = dialog.newSerial();
-        const QString newRfid = dialog.newRfid();
-        try {
-            Replace_Serial_No(cobSerial_No->currentText(), newSerial, newRfid);
-        } catch (const DbError& e) {
-            Report_Db_Error(e);
-            return false;
-        }
-        if (!newSerial.isEmpty()) {
-            txSerial_No->setText(newSerial);
-            cobSerial_No->setEditText(newSerial);
-        }
-        if (!newRfid.isEmpty()) txRFID->setText(newRfid);
+        Pending_Replacement.pending = true;
+        Pending_Replacement.oldSerial = cobSerial_No->currentText();
+        Pending_Replacement.serial = dialog.newSerial();
+        Pending_Replacement.rfid = dialog.newRfid();
     }
     return true;
+}
+
+void fmGeneral_Record::Apply_Replacement() {
+    Replacement& r = Pending_Replacement;
+    if (!r.pending) return;
+    Replace_Serial_No(r.oldSerial, r.serial, r.rfid);
+    r.shownSerial = txSerial_No->text();
+    r.shownRfid = txRFID->text();
+    if (!r.serial.isEmpty()) {
+        txSerial_No->setText(r.serial);
+        cobSerial_No->setEditText(r.serial);
+    }
+    if (!r.rfid.isEmpty()) txRFID->setText(r.rfid);
+    r.shown = true;
+}
+
+void fmGeneral_Record::Undo_Replacement_Shown() {
+    Replacement& r = Pending_Replacement;
+    if (!r.shown) return;
+    if (!r.serial.isEmpty()) {
+        txSerial_No->setText(r.shownSerial);
+        cobSerial_No->setEditText(r.oldSerial);
+    }
+    if (!r.rfid.isEmpty()) txRFID->setText(r.shownRfid);
+    r = {};
 }

@@ -131,9 +131,20 @@ public:
 
     // The closing of a lubricator (cause "Closed") and the replacement of its serial no. or RFID
     // code (cause "Malfunction" with "Under repairing" or "Reinstall") at Enter, after the field
-    // checks and the setting question. Returns true when Enter goes on to save the record for the
-    // serial no. then shown in cobSerial_No, false when Enter ends there.
+    // checks and the setting question. Returns true when Enter goes on to save the record, false
+    // when Enter ends there. A replacement given in the dialog is written by Apply_Replacement,
+    // in the transaction of the record, which is then saved for the new serial no.
     bool Enter_Close_Or_Replace();
+    // Moves the lubricator to the identity given (nothing when none was given) and shows it;
+    // throws DbError.
+    void Apply_Replacement();
+    // The panel shows the identity from before the replacement again (the save failed).
+    void Undo_Replacement_Shown();
+    struct Replacement {
+        bool pending = false, shown = false;
+        QString oldSerial, serial, rfid;        // as given, trimmed; "" leaves the value
+        QString shownSerial, shownRfid;         // txSerial_No and txRFID before
+    } Pending_Replacement;
 
     // ---- controls ----
     QFrame* Frame1;

@@ -491,8 +491,13 @@ void fmGeneral_Record::buEnter_Click() {
     fmComm* comm = fmComm::instance();
     comm->Timer2.setEnabled(false);
     try {
+        // A replaced serial no. or RFID code and the record saved under it: all or nothing.
+        Transaction t;
+        Apply_Replacement();
         Save_Maintenance_Record(Panel_Entry());
+        t.commit();
     } catch (const DbError& e) {
+        Undo_Replacement_Shown();
         comm->Timer2.setEnabled(true);
         Report_Db_Error(e);
         return;
