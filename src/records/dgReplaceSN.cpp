@@ -50,6 +50,9 @@ void dgReplaceSN::Form_Load() {
     rfidLB->setText(Get_Res_Text(299));
     yesBTN->setText(Get_Res_Text(329));
     noBTN->setText(Get_Res_Text(330));
+    // Captions of some languages are too wide for their labels in the designed font.
+    Fit_Label_Text(snLB);
+    Fit_Label_Text(rfidLB);
     snTB->setAccessibleName(snLB->text());
     rfidTB->setAccessibleName(rfidLB->text());
     Picture1->setAccessibleDescription(Get_Res_Text(320));

@@ -66,7 +66,8 @@ void fmSelect_Fields::Form_Load() {
     Set_Form_Back(this, gColor_Form_Back);
     Set_Form_Colours(this);
     // Captions of some languages are too wide for their boxes in the screen font.
-    for (QAbstractButton* b : findChildren<QAbstractButton*>()) Fit_Label_Text(b);
+    for (QAbstractButton* b : opSelect) Fit_Label_Text(b);
+    for (QAbstractButton* b : ckFields) Fit_Label_Text(b);
     gPrint_Fields.fill(false);
 }
 
