@@ -885,6 +885,7 @@ void TestRecords2::generalRecordPrint_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("choice");  // "none", "all", "all but cause"
     QTest::newRow("English, nothing chosen") << 0 << "none";
+    QTest::newRow("English, closed without Enter: the report all the same") << 0 << "closed";
     QTest::newRow("English, everything") << 0 << "all";
     QTest::newRow("Spanish, everything but the cause") << 3 << "all but cause";
 }
@@ -909,6 +910,7 @@ void TestRecords2::generalRecordPrint() {
     QCOMPARE(g->fGrid1Model->total(), 2);
     onModal([&](QDialog* d) {
         auto* f = static_cast<fmSelect_Fields*>(d);
+        if (choice == "closed") return f->reject();
         if (choice != "none") Select_Option(f->opSelect[0]);
         if (choice == "all but cause") f->ckFields[4]->click();
         f->buEnter->click();
@@ -917,7 +919,7 @@ void TestRecords2::generalRecordPrint() {
     auto report = Platform::Report::lastShown();
     QVERIFY(report);
     QCOMPARE(report->layout().caption, QString("General Record"));
-    const bool all = choice != "none";
+    const bool all = choice != "none" && choice != "closed";
     const QStringList empty2 = {"", ""};
     // No. and RFID Code are always printed; the other columns as chosen; the approving account never.
     QCOMPARE(reportColumn(*report, "no_"), (QStringList{"1", "2"}));
