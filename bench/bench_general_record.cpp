@@ -189,10 +189,16 @@ int main(int argc, char** argv) {
         run(h, count + region, bounds);
         run(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
     });
-    // The last rows of the descending order, read from the other end.
-    const double bareScroll = bestOf(runs, [&] {
-        run(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
-    });
+    // The last rows of the descending order, read from the other end, right after the search that
+    // showed the first ones (as in the program).
+    const double bareScroll = timed(
+        [&] {
+            run(h, count + region, bounds);
+            run(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
+        },
+        [&] {
+            run(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
+        });
     sqlite3_close(h);
 
     std::printf("general record screen, %ld history rows, %d rows shown (best of %d):\n", total, shown, runs);
