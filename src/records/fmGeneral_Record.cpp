@@ -677,9 +677,13 @@ void fmGeneral_Record::Search_Records() {
             const qint64 row = Last_Row_Of_Serial(Record_Query_, gSelected_Serial);
             if (row > 0) gSelected_Row = qint32(row);
         }
-        // The grid's current row is the last row written.
+        // The grid's current row is the last row written; the grid still shows its first rows.
         const int last = fGrid1Model->rowCount() - 1;
-        if (fGrid1Model->total() > 0) fGrid1->setCurrentIndex(fGrid1Model->index(last, 1));
+        if (fGrid1Model->total() > 0) {
+            fGrid1->setAutoScroll(false);
+            fGrid1->setCurrentIndex(fGrid1Model->index(last, 1));
+            fGrid1->setAutoScroll(true);
+        }
     } catch (const DbError& e) {
         qWarning("%s", e.what());
         Clear_Grid();
