@@ -145,6 +145,8 @@ private slots:
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
     void keysAndMouse();
+    void accessibleNames_data();
+    void accessibleNames();
 
     // the panel
     void inspectionClearsLowLevelWarning();
@@ -464,6 +466,36 @@ void TestRecords::keysAndMouse() {
     auto* individual = Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record);
     QVERIFY(individual);
     QCOMPARE(individual->cobSerial_No->currentText(), QString("S1"));
+}
+
+void TestRecords::accessibleNames_data() {
+    QTest::addColumn<int>("language");
+    for (int l = 0; l < 4; ++l) QTest::newRow(qPrintable(Res_Text(1, l))) << l;
+}
+
+// Every control a user reads or types into is named, and no two by the same name.
+void TestRecords::accessibleNames() {
+    QFETCH(int, language);
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.start();
+    gLanguage = quint8(language);
+    fmGeneral_Record* s = openScreen();
+    QMap<QString, QString> seen;
+    for (QWidget* w : s->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                           qobject_cast<QTableView*>(w);
+        if (!input || w->isHidden() || qobject_cast<QComboBox*>(w->parentWidget()) || !w->isVisibleTo(s)) continue;
+        if (qobject_cast<QAbstractButton*>(w) && w->parentWidget() && w->parentWidget()->inherits("QScrollBar")) continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        const QString name = !w->accessibleName().isEmpty() ? w->accessibleName() : button ? button->text() : QString();
+        QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!seen.contains(name), qPrintable(w->objectName() + " and " + seen.value(name) + ": " + name));
+        seen.insert(name, w->objectName());
+    }
+    gLanguage = 0;
 }
 
 // ---- the panel -----------------------------------------------------------------------------------------

@@ -486,13 +486,14 @@ void fmGeneral_Record::Set_Captions() {
     txReplenishing_Volume->setAccessibleName(Get_Res_Text(182) + " (" + Get_Res_Text(102) + ")");
     txFeed_Rate->setAccessibleName(Get_Res_Text(183) + " (" + Get_Res_Text(212) + ")");
     txSet_Period_Ref->setAccessibleName(Get_Res_Text(87) + " (" + Get_Res_Text(186) + ")");
-    txInitial_Setting->setAccessibleName(Get_Res_Text(178) + " (" + Get_Res_Text(18) + ")");
     cobSerial_No->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(18));
     txRFID1->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(299));
     cobActive_Setting->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(178));
-    txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(98));
+    txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(130));
     txContact->setAccessibleName(Get_Res_Text(57));
     fGrid1->setAccessibleName(Get_Res_Text(253));
+    buDelete_Cause->setAccessibleName(Get_Res_Text(30) + ": " + Get_Res_Text(91));
+    buDelete_Maintain->setAccessibleName(Get_Res_Text(30) + ": " + Get_Res_Text(98));
     opError->setAccessibleName(Get_Res_Text(304));
     opMiss->setAccessibleName(Get_Res_Text(305));
     Image1->setAccessibleName("Tallowin");
