@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString db = Prepare_Program_Folder(dir.path());
     if (db.isEmpty()) return 1;
-    const int runs = 9;
+    constexpr int runs = 9;
 
     MDIForm1 w;
     w.MDIForm_Load();
@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
 
     // Each run opens the screen anew (the unloading of the one before is not timed).
     fmGeneral_Record* s = nullptr;
-    const auto timed = [&](const std::function<void()>& before, const std::function<void()>& work) {
+    // Sub-millisecond work is timed more often, so that the machine's other work evens out.
+    const auto timed = [&](const std::function<void()>& before, const std::function<void()>& work, int n = 0) {
         double best = 1e300;
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < (n ? n : runs); ++i) {
             before();
             QElapsedTimer t;
             t.start();
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
                                 [&] {
                                     bar->setValue(bar->maximum());
                                     readShown();
-                                });
+                                },
+                                5 * runs);
     const double scrollPaint = timed(
         [&] {
             Select_Option(s->opDesc);
@@ -169,10 +171,17 @@ int main(int argc, char** argv) {
         Bare_Query(h, count + region, bounds);
         Bare_Query(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
     });
-    // The last rows of the descending order, read from the other end.
-    const double bareScroll = bestOf(runs, [&] {
-        Bare_Query(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
-    });
+    // The last rows of the descending order, read from the other end, right after the search that
+    // showed the first ones (as in the program).
+    const double bareScroll = timed(
+        [&] {
+            Bare_Query(h, count + region, bounds);
+            Bare_Query(h, kColumns + region + "order by history.install_region desc, history.auto_serial desc" + lim, bounds);
+        },
+        [&] {
+            Bare_Query(h, kColumns + region + "order by history.install_region asc, history.auto_serial asc" + lim, bounds);
+        },
+        5 * runs);
     sqlite3_close(h);
 
     std::printf("general record screen, %ld history rows, %d rows shown (best of %d):\n", total, shown, runs);

@@ -145,6 +145,8 @@ private slots:
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
     void keysAndMouse();
+    void accessibleNames_data();
+    void accessibleNames();
 
     // the panel
     void inspectionClearsLowLevelWarning();
@@ -313,6 +315,12 @@ void TestRecords::handOverOpensOnTheLubricatorsLastRow() {
     QCOMPARE(s->cobCause_Of_Issues->currentText(), QString("Feed clogged"));
     QCOMPARE(s->txMaintenance_Date->text(), QString("2026/02/03"));
     QCOMPARE(gSelected_Row, 0);
+    // Under other orders the row is counted in that order.
+    QCOMPARE(Last_Row_Of_Serial(Build_Record_Query(2, "", "", "asc"), "S1"), qint64(2));
+    QCOMPARE(Last_Row_Of_Serial(Build_Record_Query(2, "", "", "desc"), "S1"), qint64(4));
+    QCOMPARE(Last_Row_Of_Serial(Build_Record_Query(0, "", "", "desc"), "S1"), qint64(4));
+    QCOMPARE(Last_Row_Of_Serial(Build_Record_Query(1, "", "", "asc"), "S2"), qint64(2));
+    QCOMPARE(Last_Row_Of_Serial(Build_Record_Query(0, "", "", "asc"), "s1"), qint64(0));  // letter case counts
     // The counters keep their empty parentheses.
     QCOMPARE(s->Label1->text(), QString("Error report()"));
     QCOMPARE(gSelected_Serial, QString("S1"));
@@ -342,6 +350,10 @@ void TestRecords::searchByField_data() {
     QTest::newRow("cause text") << 6 << "Feed" << "Feed~" << false << QStringList{"C"};
     QTest::newRow("maintenance then description") << 7 << "" << "" << false << QStringList{"A", "C", "A", "B", "d"};
     QTest::newRow("sql-like text is a value") << 3 << "' or 1=1 --" << "' or 1=1 --" << false << QStringList{};
+    // Applications App1 to App5, equipment nos. EQ-5 down to EQ-1, persons P1 P2 P0 (none) P2.
+    QTest::newRow("application") << 4 << "app2" << "App4" << false << QStringList{"B", "C", "A"};
+    QTest::newRow("equipment no. descending") << 5 << "" << "" << true << QStringList{"A", "B", "C", "A", "d"};
+    QTest::newRow("maintenance person") << 9 << "" << "P1" << false << QStringList{"C", "A"};
 }
 
 void TestRecords::searchByField() {
@@ -358,6 +370,8 @@ void TestRecords::searchByField() {
     addHistory(fx, 3, "C", 13, "Feed clogged", 15, "Refill grease", "2026/01/20 10:00:00", "F", "aa", 12, 30);
     addHistory(fx, 4, "A", 1, "Low level", 0, QString(), QVariant(), QString(), QString(), 0, 0);
     addHistory(fx, 5, "d", 11, "Nil", 16, "Suspend", "2026/01/16 10:00:00", "F", "", 2, 25);
+    fx.sql("update kv_history set application='App' || auto_serial, equipment_no='EQ-' || (6 - auto_serial), "
+           "maintenance=case when maintenance is null then null else 'P' || (auto_serial % 3) end");
     fx.start();
     fmGeneral_Record* s = openScreen();
     Set_List_Index(s->cobSite_Search, field);
@@ -464,6 +478,36 @@ void TestRecords::keysAndMouse() {
     auto* individual = Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record);
     QVERIFY(individual);
     QCOMPARE(individual->cobSerial_No->currentText(), QString("S1"));
+}
+
+void TestRecords::accessibleNames_data() {
+    QTest::addColumn<int>("language");
+    for (int l = 0; l < 4; ++l) QTest::newRow(qPrintable(Res_Text(1, l))) << l;
+}
+
+// Every control a user reads or types into is named, and no two by the same name.
+void TestRecords::accessibleNames() {
+    QFETCH(int, language);
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.start();
+    gLanguage = quint8(language);
+    fmGeneral_Record* s = openScreen();
+    QMap<QString, QString> seen;
+    for (QWidget* w : s->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                           qobject_cast<QTableView*>(w);
+        if (!input || w->isHidden() || qobject_cast<QComboBox*>(w->parentWidget()) || !w->isVisibleTo(s)) continue;
+        if (qobject_cast<QAbstractButton*>(w) && w->parentWidget() && w->parentWidget()->inherits("QScrollBar")) continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        const QString name = !w->accessibleName().isEmpty() ? w->accessibleName() : button ? button->text() : QString();
+        QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!seen.contains(name), qPrintable(w->objectName() + " and " + seen.value(name) + ": " + name));
+        seen.insert(name, w->objectName());
+    }
+    gLanguage = 0;
 }
 
 // ---- the panel -----------------------------------------------------------------------------------------

@@ -381,6 +381,12 @@ QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint
     return Record_Reader(q).read(offset, count, total);
 }
 
+Record_Reader::Record_Reader(const Record_Query& q) : m_query(q) {
+    if (q.matchesNothing) return;
+    m_front = new Statement(kSelect + kFrom + q.where + q.order + " limit ? offset ?");
+    m_back = new Statement(kSelect + kFrom + q.where + q.reverseOrder + " limit ? offset ?");
+}
+
 Record_Reader::~Record_Reader() {
     delete m_front;
     delete m_back;
@@ -391,10 +397,7 @@ QVector<Record_View_Row> Record_Reader::read(qint64 offset, qint64 count, qint64
     if (m_query.matchesNothing || count <= 0) return rows;
     const bool fromEnd = total > 0 && offset >= total / 2;
     const qint64 skip = fromEnd ? qMax<qint64>(0, total - offset - count) : offset;
-    Statement*& st = fromEnd ? m_back : m_front;
-    if (!st)
-        st = new Statement(kSelect + kFrom + m_query.where + (fromEnd ? m_query.reverseOrder : m_query.order) +
-                           " limit ? offset ?");
+    Statement* st = fromEnd ? m_back : m_front;
     QVariantList binds = m_query.binds;
     binds << count << skip;
     QSqlQuery& r = st->run(binds);

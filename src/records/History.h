@@ -123,7 +123,8 @@ class Statement;
 // Reads rows of one query again and again (a grid's pages), its statements prepared once.
 class Record_Reader {
 public:
-    explicit Record_Reader(const Record_Query& q) : m_query(q) {}
+    // Prepares the statements of both ends.
+    explicit Record_Reader(const Record_Query& q);
     ~Record_Reader();
     Record_Reader(const Record_Reader&) = delete;
     Record_Reader& operator=(const Record_Reader&) = delete;

@@ -13,7 +13,7 @@ dgRemoveMissOut::dgRemoveMissOut(const QStringList& persons, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("dgRemoveMissOut");
-    setFixedSize(Twips(4560), Twips(1845) - Twips(300));
+    setFixedSize(Twips(4560), Twips(1845));
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
     Picture1->setProperty("picture", true);
@@ -23,7 +23,7 @@ dgRemoveMissOut::dgRemoveMissOut(const QStringList& persons, QWidget* parent)
     msgLB = new QLabel(this);
     msgLB->setObjectName("msgLB");
     msgLB->setWordWrap(true);
-    Place_Twips(msgLB, 840, 240, 3765, 555);
+    Place_Twips(msgLB, 840, 240, 3645, 555);
     maintenanceLB = new QLabel(this);
     maintenanceLB->setObjectName("maintenanceLB");
     maintenanceLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -36,10 +36,10 @@ dgRemoveMissOut::dgRemoveMissOut(const QStringList& persons, QWidget* parent)
     maintenanceLB->setBuddy(maintenanceCB);
     yesBTN = new QPushButton(this);
     yesBTN->setObjectName("yesBTN");
-    Place_Twips(yesBTN, 960, 1320 - 150, 1215, 375);
+    Place_Twips(yesBTN, 960, 1320, 1215, 375);
     noBTN = new QPushButton(this);
     noBTN->setObjectName("noBTN");
-    Place_Twips(noBTN, 2400, 1320 - 150, 1215, 375);
+    Place_Twips(noBTN, 2400, 1320, 1215, 375);
     connect(yesBTN, &QPushButton::clicked, this, &dgRemoveMissOut::yesBTN_Click);
     connect(noBTN, &QPushButton::clicked, this, &dgRemoveMissOut::noBTN_Click);
     Form_Load(persons);

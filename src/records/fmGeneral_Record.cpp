@@ -117,6 +117,7 @@ void History_Grid_Model::setQuery(const Record_Query& q) {
     m_pagesRead = 0;
     try {
         m_total = Count_Records(q);
+        if (m_total > 0) m_reader = std::make_unique<Record_Reader>(q);
     } catch (const DbError& e) {
         qWarning("%s", e.what());  // a query that cannot run shows no rows
         m_total = 0;
@@ -485,13 +486,14 @@ void fmGeneral_Record::Set_Captions() {
     txReplenishing_Volume->setAccessibleName(Get_Res_Text(182) + " (" + Get_Res_Text(102) + ")");
     txFeed_Rate->setAccessibleName(Get_Res_Text(183) + " (" + Get_Res_Text(212) + ")");
     txSet_Period_Ref->setAccessibleName(Get_Res_Text(87) + " (" + Get_Res_Text(186) + ")");
-    txInitial_Setting->setAccessibleName(Get_Res_Text(178) + " (" + Get_Res_Text(18) + ")");
     cobSerial_No->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(18));
     txRFID1->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(299));
     cobActive_Setting->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(178));
-    txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(98));
+    txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(130));
     txContact->setAccessibleName(Get_Res_Text(57));
     fGrid1->setAccessibleName(Get_Res_Text(253));
+    buDelete_Cause->setAccessibleName(Get_Res_Text(30) + ": " + Get_Res_Text(91));
+    buDelete_Maintain->setAccessibleName(Get_Res_Text(30) + ": " + Get_Res_Text(98));
     opError->setAccessibleName(Get_Res_Text(304));
     opMiss->setAccessibleName(Get_Res_Text(305));
     Image1->setAccessibleName("Tallowin");
@@ -676,9 +678,13 @@ void fmGeneral_Record::Search_Records() {
             const qint64 row = Last_Row_Of_Serial(Record_Query_, gSelected_Serial);
             if (row > 0) gSelected_Row = qint32(row);
         }
-        // The grid's current row is the last row written.
+        // The grid's current row is the last row written; the grid still shows its first rows.
         const int last = fGrid1Model->rowCount() - 1;
-        if (fGrid1Model->total() > 0) fGrid1->setCurrentIndex(fGrid1Model->index(last, 1));
+        if (fGrid1Model->total() > 0) {
+            fGrid1->setAutoScroll(false);
+            fGrid1->setCurrentIndex(fGrid1Model->index(last, 1));
+            fGrid1->setAutoScroll(true);
+        }
     } catch (const DbError& e) {
         qWarning("%s", e.what());
         Clear_Grid();

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QSqlRecord;
 class PictureBox;
 
 // The history grid's rows: read from the database a page at a time, only the pages shown.
@@ -258,6 +259,7 @@ private:
     void codeListKeyUp(QComboBox* list, int maxLength);
     void codeListLostFocus(QComboBox* list, int builtIns, bool& newEntry);
     void deleteCodeEntry(QComboBox* list, QLabel* caption, int builtIns, Code_List kind);
+    void chooseLoadedCodes(const QSqlRecord& r);
     void loadHandOverRow(const QString& serial, const QString& activeSetting, const QString& balance);
     void loadReport(const QString& serial, const QString& activeSetting, const QString& balance);
     bool m_hasLubricator = false;

@@ -128,6 +128,15 @@ void fmGeneral_Record::cobSerial_No_Click() {
     }
 }
 
+// The codes of an open row or a patrol report: code k chooses position k - 1; a maintenance text
+// without a code chooses position 1.
+void fmGeneral_Record::chooseLoadedCodes(const QSqlRecord& r) {
+    const qint64 cause = Int(r, "index_of_cause"), maintain = Int(r, "index_of_maintain");
+    Choose_List_Position(cobCause_Of_Issues, cause > 0 ? cause - 1 : -1);
+    Choose_List_Position(cobMaintain_Properly, maintain > 0 ? maintain - 1 : -1);
+    if (!Text(r, "maintain_properly").trimmed().isEmpty() && maintain == 0) Choose_List_Position(cobMaintain_Properly, 1);
+}
+
 void fmGeneral_Record::loadHandOverRow(const QString& serial, const QString& setting, const QString& balance) {
     const auto open = gConn.firstRow(
         "select * from kv_history where serial_no=? and (maintenance_date is null or maintenance_date='') "
@@ -136,11 +145,7 @@ void fmGeneral_Record::loadHandOverRow(const QString& serial, const QString& set
     if (open) {
         const QSqlRecord& r = *open;
         Loaded_Auto_Serial = qint32(Int(r, "auto_serial"));
-        const qint64 cause = Int(r, "index_of_cause"), maintain = Int(r, "index_of_maintain");
-        Choose_List_Position(cobCause_Of_Issues, cause > 0 ? cause - 1 : -1);
-        Choose_List_Position(cobMaintain_Properly, maintain > 0 ? maintain - 1 : -1);
-        if (!Text(r, "maintain_properly").trimmed().isEmpty() && maintain == 0)
-            Choose_List_Position(cobMaintain_Properly, 1);
+        chooseLoadedCodes(r);
         choosePerson(Text(r, "maintenance"));
     }
     chooseSetting(setting);
@@ -158,11 +163,8 @@ void fmGeneral_Record::loadReport(const QString& serial, const QString& setting,
     }
     const QSqlRecord& p = *report;
     Loaded_Auto_Serial = qint32(Int(p, "auto_serial"));
+    chooseLoadedCodes(p);
     const qint64 cause = Int(p, "index_of_cause"), maintain = Int(p, "index_of_maintain");
-    Choose_List_Position(cobCause_Of_Issues, cause > 0 ? cause - 1 : -1);
-    Choose_List_Position(cobMaintain_Properly, maintain > 0 ? maintain - 1 : -1);
-    if (!Text(p, "maintain_properly").trimmed().isEmpty() && maintain == 0)
-        Choose_List_Position(cobMaintain_Properly, 1);
     const QString date = Text(p, "maintenance_date").trimmed();
     txMaintenance_Date->setText(date.isEmpty() ? today() : Normalize_Date(date.left(10)));
     tmpGrease_No->setText(Text(p, "grease_no").trimmed());
