@@ -1,9 +1,11 @@
 #include "pda/fmTransfer.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "monitoring/fmComm.h"
 #include "pda/Transfer.h"
@@ -164,10 +166,15 @@ void fmTransfer::Command2_Click() {
 }
 
 Copy_Progress fmTransfer::Progress() {
+    // No events are handled while a copy runs: the label is painted here, at once, as often as a
+    // screen shows a new picture, and always with the completion text.
+    auto painted = std::make_shared<QElapsedTimer>();
     return {[this] { return Label6->text(); },
-            [this](const QString& text) {
+            [this, painted](const QString& text) {
                 Label6->setText(text);
+                if (painted->isValid() && painted->elapsed() < 16 && !text.endsWith(Get_Res_Text(297))) return;
                 Label6->repaint();
+                painted->start();
             }};
 }
 
