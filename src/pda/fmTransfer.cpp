@@ -191,6 +191,7 @@ void fmTransfer::Command4_Click() {
     if (Upload_Database(Text3->text(), Text4->text(), Progress()) != Transfer_Result::Done) return;
     MDIForm1* main = MDIForm1::instance();
     if (main && !main->Form_Load_Initial_Setting()) return;
+    Drop_Kept_Database();
     // The initial settings leave the daily check off; monitoring goes on as it did before.
     comm->Timer2.setEnabled(monitoring);
     Screens::unload(ScreenCode::Home_Page);
