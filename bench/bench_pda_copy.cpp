@@ -1,17 +1,17 @@
 // The block copy of a 50 MB database to the handheld's folder and back (2,048-byte blocks, the
-// progress label shown after each block, as the transfer screen does) beside a plain file copy of
-// the same file there and back, in one run.
+// progress shown in the transfer screen's label) beside a plain file copy of the same file there
+// and back, in one run.
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "pda/Module2.h"
+#include "pda/fmTransfer.h"
 #include "platform/Dialogs.h"
 #include "platform/Handheld.h"
 #include "platform/System.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     Platform::Script::begin();
     const QString db = dir.filePath("system_data.sdf");
     // 9,999 lubricators and as many history rows as make the file 50 MB.
-    if (!Generate_Large_Database(db, {9999, 220000})) return 1;
+    if (!Generate_Large_Database(db, {9999, 128000})) return 1;
     const qint64 size = QFileInfo(db).size();
 
     const QString device = dir.filePath("Handheld");
@@ -37,14 +37,11 @@ int main(int argc, char** argv) {
     const QString onDevice = Platform::Handheld::localPath(devicePath);
     const QString back = dir.filePath("back.sdf");
 
-    QLabel label;
-    label.resize(320, 33);
-    label.show();
-    const Copy_Progress progress{[&] { return label.text(); },
-                                 [&](const QString& t) {
-                                     label.setText(t);
-                                     label.repaint();
-                                 }};
+    // The transfer screen's own progress label.
+    fmTransfer screen;
+    screen.resize(1024, 768);
+    screen.show();
+    const Copy_Progress progress = screen.Progress();
     if (!Connect_PDA()) return 1;
     const int runs = 5;
     bool same = true;

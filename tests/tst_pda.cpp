@@ -205,6 +205,7 @@ private slots:
     void uploadFails();
     void uploadRunsInitialSettings();
     void patrolEndToEnd();
+    void uploadWhoseSettingsFail();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
 
@@ -912,6 +913,29 @@ void TestPda::patrolEndToEnd() {
     answer(Answer::OK);
     Screens::bringToFrontAs<fmTransfer>(ScreenCode::Transfer)->Command3->click();
     QCOMPARE(lastText(fx), Pending_Patrol_Message(2, 1));
+}
+
+void TestPda::uploadWhoseSettingsFail() {
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    const QString before = content(fx);
+    // The converter leaves a database that reads whole but that the initial settings cannot use.
+    fakeConverter(fx, "sdf2mdb",
+                  "sqlite3 \"$2\" \"drop table cause_of_issues; create table cause_of_issues(serial_ integer)\"");
+    fmTransfer* t = openTransfer();
+    answer(Answer::OK);
+    t->Command4->click();
+    // The program ends with the database error; its next start puts the old database back.
+    QVERIFY(Platform::programEnded());
+    QVERIFY(QFileInfo::exists(Kept_Database_Path()));
+    Platform::clearProgramEnded();
+    answer(Answer::OK);
+    fx.start();
+    QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Interrupted_Upload));
+    QCOMPARE(content(fx), before);
+    QCOMPARE(fx.value("select count(*) from cause_of_issues").toInt(), 16);
 }
 
 void TestPda::killedUploadLeavesOldDatabase() {

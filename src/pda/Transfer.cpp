@@ -189,9 +189,10 @@ Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile
         tell(Transfer_Text(Transfer_Message::Upload_Failed, why), Platform::Icon::Exclamation);
         return Transfer_Result::Stopped;
     }
-    QFile::remove(kept);
     return Transfer_Result::Done;
 }
+
+void Drop_Kept_Database() { QFile::remove(Kept_Database_Path()); }
 
 bool Recover_Interrupted_Upload() {
     const QString kept = Kept_Database_Path();

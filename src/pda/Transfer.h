@@ -41,8 +41,10 @@ enum class Transfer_Result {
 Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFile, const Copy_Progress& progress);
 // The upload from the device file: the copy, the conversion into the live database with the
 // database kept beside it, and the check of the result. Done: gConn is open on the new database,
-// the initial settings are still to run. Stopped: the database is as it was (gConn open).
+// the initial settings are still to run and the kept copy stays until they have (a program that
+// ends before puts it back at its next start). Stopped: the database is as it was (gConn open).
 Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile, const Copy_Progress& progress);
+void Drop_Kept_Database();
 
 // At start-up: a kept copy left by an upload that did not finish takes the database's place again.
 // True when it did; the user is then told, in the language of the database, by Tell_Upload_Put_Back.

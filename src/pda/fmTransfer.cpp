@@ -1,9 +1,11 @@
 #include "pda/fmTransfer.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "monitoring/fmComm.h"
 #include "pda/Transfer.h"
@@ -164,10 +166,15 @@ void fmTransfer::Command2_Click() {
 }
 
 Copy_Progress fmTransfer::Progress() {
+    // No events are handled while a copy runs: the label is painted here, at once, as often as a
+    // screen shows a new picture, and always with the completion text.
+    auto painted = std::make_shared<QElapsedTimer>();
     return {[this] { return Label6->text(); },
-            [this](const QString& text) {
+            [this, painted](const QString& text) {
                 Label6->setText(text);
+                if (painted->isValid() && painted->elapsed() < 16 && !text.endsWith(Get_Res_Text(297))) return;
                 Label6->repaint();
+                painted->start();
             }};
 }
 
@@ -184,6 +191,7 @@ void fmTransfer::Command4_Click() {
     if (Upload_Database(Text3->text(), Text4->text(), Progress()) != Transfer_Result::Done) return;
     MDIForm1* main = MDIForm1::instance();
     if (main && !main->Form_Load_Initial_Setting()) return;
+    Drop_Kept_Database();
     // The initial settings leave the daily check off; monitoring goes on as it did before.
     comm->Timer2.setEnabled(monitoring);
     Screens::unload(ScreenCode::Home_Page);

@@ -44,6 +44,7 @@ struct Device {
     std::array<Fault, 8> fail{};
     std::array<int, 8> stopAfter{-1, -1, -1, -1, -1, -1, -1, -1};
     int shortAfter = -1;
+    int generation = 0;  // counts the folders tests named
 };
 
 Device& dev() {
@@ -51,14 +52,15 @@ Device& dev() {
     return d;
 }
 
-// Whether the device is plugged in (its folder is there), looked at again after 100 ms at most.
+// Whether the device is plugged in (its folder is there): the setting and the folder are looked at
+// again after 100 ms at most, and at once when a test names another folder.
 bool folderPresent() {
-    static QString seenFolder;
+    static int seenGeneration = -1;
     static bool seenPresent = false;
     static QElapsedTimer seenAt;
-    const QString f = Platform::Handheld::folder();
-    if (f != seenFolder || !seenAt.isValid() || seenAt.elapsed() > 100) {
-        seenFolder = f;
+    if (seenGeneration != dev().generation || !seenAt.isValid() || seenAt.elapsed() > 100) {
+        const QString f = Platform::Handheld::folder();
+        seenGeneration = dev().generation;
         seenPresent = !f.isEmpty() && QFileInfo(f).isDir();
         seenAt.start();
     }
@@ -272,6 +274,7 @@ QString folder() {
 void setFolder(const QString& f) {
     dev().testFolder = f;
     dev().testFolderSet = !f.isEmpty();
+    ++dev().generation;
 }
 
 QString localPath(const QString& devicePath) {
