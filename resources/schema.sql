@@ -175,8 +175,17 @@ CREATE TABLE kv_history (
   approval_by              TEXT COLLATE NOCASE
 );
 CREATE INDEX kv_history_serial_no ON kv_history (serial_no, auto_serial);
+CREATE INDEX kv_history_serial_date ON kv_history (serial_no, maintenance_date, auto_serial);
 CREATE INDEX kv_history_maintenance_date ON kv_history (maintenance_date);
 CREATE INDEX kv_history_cause ON kv_history (index_of_cause, serial_no);
+CREATE INDEX kv_history_install_region ON kv_history (install_region);
+CREATE INDEX kv_history_application ON kv_history (application);
+CREATE INDEX kv_history_equipment_no ON kv_history (equipment_no);
+CREATE INDEX kv_history_cause_text ON kv_history (cause_of_issues);
+CREATE INDEX kv_history_maintain_text ON kv_history (maintain_properly, description);
+CREATE INDEX kv_history_maintenance ON kv_history (maintenance);
+CREATE INDEX kv_history_active_setting ON kv_history (active_setting);
+CREATE INDEX kv_history_after ON kv_history (grease_capacity_after);
 
 -- Patrol reports brought back from the handheld.
 CREATE TABLE kv_history_pda (

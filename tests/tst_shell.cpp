@@ -20,6 +20,8 @@
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "shared/Controls.h"
+#include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Look.h"
@@ -125,10 +127,10 @@ void useFakes(std::initializer_list<ScreenCode> codes, bool boardControls = true
     }
 }
 
-// The screens built elsewhere, as stand-ins; the pre-warning board is the real one.
+// The screens built elsewhere, as stand-ins; the pre-warning board, the record screens and the
+// handheld transfer screen are the real ones.
 void useFakesForOthers() {
-    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation,
-              ScreenCode::General_Record, ScreenCode::Individual_Record, ScreenCode::Transfer});
+    useFakes({ScreenCode::User_Set_Up, ScreenCode::Registration, ScreenCode::Calculation});
 }
 
 // A started program with a site record and a lubricator: the home page is open.
@@ -384,11 +386,11 @@ void TestShell::failingUnloadStillCloses() {
     Fixture fx;
     startWithData(fx);
     useFakesForOthers();
-    Screens::bringToFront(ScreenCode::General_Record);
+    Screens::bringToFront(ScreenCode::Calculation);
     FakeScreen::failingUnload = true;
     fx.window()->mHome_Page_Click();
     QCOMPARE(openCodes(), QList<int>{8});
-    QVERIFY(!Screens::instance(ScreenCode::General_Record));
+    QVERIFY(!Screens::instance(ScreenCode::Calculation));
 }
 
 // ---- look of screens ------------------------------------------------------------------------------
@@ -589,6 +591,7 @@ void TestShell::registrationAndTransferInFirstRunFlow() {
     if (transfer) {
         w->mPDA_Click();
         QCOMPARE(openCodes(), QList<int>{9});
+        QCOMPARE(Screens::instance(ScreenCode::Transfer)->objectName(), QString("fmTransfer"));
     } else {
         w->mRegistration_Click();
         QCOMPARE(openCodes(), QList<int>{3});
@@ -613,10 +616,17 @@ void TestShell::menuOpensScreens() {
     for (const auto& [item, code] : items) {
         item->trigger();
         QCOMPARE(openCodes(), QList<int>{code});
+        // The general record item opens the real screen.
+        if (code == 6) QVERIFY(Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record));
     }
     // A screen already in front is not loaded again.
+    WorkingScreen* transfer = Screens::instance(ScreenCode::Transfer);
+    QCOMPARE(transfer->objectName(), QString("fmTransfer"));
     w->mPDA->trigger();
-    QCOMPARE(FakeScreen::loads[9], 1);
+    QCOMPARE(Screens::instance(ScreenCode::Transfer), transfer);
+    // The screens that exist open as themselves.
+    w->mIndividual_Record->trigger();
+    QVERIFY(Screens::instanceOf<fmIndividual_Record>(ScreenCode::Individual_Record));
 }
 
 // ---- exit, backup, about ---------------------------------------------------------------------------
@@ -831,6 +841,7 @@ void TestShell::homeTilesOpenTheirScreens() {
     QVERIFY(home);
     QTest::mouseClick(home->findChild<PictureBox*>(tile), Qt::LeftButton);
     QCOMPARE(openCodes(), QList<int>{opens});
+    if (opens == 6) QVERIFY(Screens::instanceOf<fmGeneral_Record>(ScreenCode::General_Record));
 }
 
 void TestShell::homeWithoutSiteRecord() {

@@ -460,7 +460,7 @@ void TestUsers::firstSaveHandsOver() {
     Fixture fx;
     if (lubricators) fx.addLubricator("SN-1", 1);
     MDIForm1* main = fx.start();
-    StubScreens stubs({ScreenCode::Registration, ScreenCode::Home_Page, ScreenCode::Transfer});
+    StubScreens stubs({ScreenCode::Registration, ScreenCode::Home_Page});
     QVERIFY(gNo_User_Record);
     QVERIFY(!main->mRegistration->isEnabled());
     fmUser_Set_Up* s = screen();
@@ -504,6 +504,7 @@ void TestUsers::firstSaveHandsOver() {
     QVERIFY(!screen());
     QVERIFY(!gUser_Set_Up_Open);
     QCOMPARE(Screens::isOpen(ScreenCode::Transfer), toHandheld);
+    if (toHandheld) QCOMPARE(Screens::instance(ScreenCode::Transfer)->objectName(), QString("fmTransfer"));
     QCOMPARE(Screens::isOpen(ScreenCode::Home_Page), !toHandheld);
     QVERIFY(!Screens::isOpen(ScreenCode::Registration));
 }

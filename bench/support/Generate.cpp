@@ -103,7 +103,7 @@ bool Generate_Large_Database(const QString& path, const LargeDatabase& size) {
     static const char* maints[] = {"Routine inspect", "Under repairing", "Corrected setting",
                                    "Revise grease volume", "Refill grease"};
     for (int r = 1; r <= size.history; ++r) {
-        const int i = (r * 7919) % size.lubricators + 1;
+        const int i = int((qint64(r) * 7919) % size.lubricators) + 1;
         const QByteArray serial = QString("SN%1").arg(i, 6, 10, QChar('0')).toLatin1();
         const QByteArray region = QString("Hall %1").arg(i % 40 + 1).toLatin1();
         const QByteArray app = QString("Conveyor %1").arg(i % 300 + 1).toLatin1();

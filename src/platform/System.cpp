@@ -36,10 +36,12 @@ QString programFolder() {
 
 void setProgramFolder(const QString& folder) { gFolder = folder; }
 
-QString programPath(const QString& relative) {
+QString programPath(const QString& relative) { return resolvePath(programFolder(), relative); }
+
+QString resolvePath(const QString& base, const QString& relative) {
     QString rel = relative;
     rel.replace('\\', '/');
-    QString path = programFolder();
+    QString path = base;
     for (const QString& part : rel.split('/', Qt::SkipEmptyParts)) {
         QString next = path + '/' + part;
         if (!QFileInfo::exists(next)) {

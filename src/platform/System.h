@@ -22,6 +22,8 @@ void setProgramFolder(const QString& folder);
 // programFolder() joined with a path written with "\" or "/" separators; each element that does
 // not exist with its exact spelling is matched without regard to case, as on the original system.
 QString programPath(const QString& relative);
+// `base` joined with a relative path in the same way (elements matched without regard to case).
+QString resolvePath(const QString& base, const QString& relative);
 
 // ---- clock ------------------------------------------------------------------------------------
 QDateTime now();

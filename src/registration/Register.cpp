@@ -1,5 +1,8 @@
 #include "registration/Register.h"
 
+#include <QLineEdit>
+#include "platform/Dialogs.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
@@ -7,6 +10,7 @@
 
 #include "platform/System.h"
 #include "shared/Db.h"
+#include "shared/Patrol.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -254,20 +258,6 @@ const Search_Field kSearchFields[] = {
 };
 const int kSearchCaptions[] = {38, 21, 18, 171, 27, 50, 177, 178, 96, 182, 118};
 
-QString withLeadingZero(const QString& s) {
-    const QString t = s.trimmed();
-    return t.startsWith('.') ? "0" + t : s;
-}
-
-// A stored value as the list shows it.
-QString cellText(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double: return Str_Double(v.toDouble());
-        case QMetaType::Float: return Str_Single(v.toFloat());
-        default: return v.toString();
-    }
-}
 }  // namespace
 
 int Registration_Search_Field_Count() { return int(std::size(kSearchFields)); }
@@ -338,17 +328,17 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
         const QString installed = q.value(0).isNull() ? QString() : q.value(0).toString();
         const QDate installDay = Parse_Date(installed);
         r.cells[1] = installDay.isValid() ? Date_Text(installDay) : installed.left(10);
-        for (int c = 2; c <= 9; ++c) r.cells[c] = cellText(q.value(c - 1));
-        r.cells[10] = withLeadingZero(cellText(q.value(9)));
-        r.cells[11] = cellText(q.value(10));
+        for (int c = 2; c <= 9; ++c) r.cells[c] = Value_Text(q.value(c - 1));
+        r.cells[10] = With_Leading_Zero(Value_Text(q.value(9)));
+        r.cells[11] = Value_Text(q.value(10));
         const qint64 equ = q.value(11).toLongLong();
         if (equ == Equipment_Type::General_Bearing) {
             const bool formula = q.value(12).toDouble() > 0;
-            r.volume = withLeadingZero(cellText(q.value(formula ? 13 : 15)));
+            r.volume = With_Leading_Zero(Value_Text(q.value(formula ? 13 : 15)));
             r.interval = q.value(formula ? 14 : 16);
         } else if (equ == Equipment_Type::Electric_Motor) {
-            const bool table = Val_Dot(cellText(q.value(17))) > 0;
-            r.volume = withLeadingZero(cellText(q.value(table ? 17 : 19)));
+            const bool table = Val_Dot(Value_Text(q.value(17))) > 0;
+            r.volume = With_Leading_Zero(Value_Text(q.value(table ? 17 : 19)));
             r.interval = q.value(table ? 18 : 20);
         }
         rows.append(std::move(r));
@@ -619,19 +609,13 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
 void Delete_Existed_Serial(const QString& serialNo) {
     const QString serial = serialNo.trimmed();
     Transaction t;
-    const qint64 baseline = gConn.scalar("select kv_history_record_num from patrol_time").toLongLong();
-    qint64 reference = 0;
-    if (baseline > 0) {
-        const QVariant r =
-            gConn.scalar("select auto_serial from kv_history order by auto_serial limit 1 offset ?", {baseline - 1});
-        reference = r.isNull() ? 0 : r.toLongLong();
-    }
+    const qint64 reference = Patrol_Baseline_Serial();
     // An empty serial no. names no lubricator: nothing is deleted, the baseline is still recounted.
     if (!serial.isEmpty()) {
         for (const char* table : {"kv_ref", "kv_history", "connect_status", "kv_history_pda"})
             gConn.exec(QStringLiteral("delete from %1 where serial_no=?").arg(table), {serial});
     }
-    const qint64 count = gConn.scalar("select count(*) from kv_history where auto_serial <= ?", {reference}).toLongLong();
-    gConn.exec("update patrol_time set kv_history_record_num=?", {count});
+    Recount_Patrol_Baseline(reference);
     t.commit();
 }
+

@@ -13,6 +13,9 @@ void Delete_kv_tmp();
 // A registered lubricator: a kv_ref row with this serial no. and an install date. A failing look-up
 // counts as registered.
 bool Is_Serial_Registered(const QString& serialNo);
+// A serial no. typed into a search box (From or To) is registered: otherwise the box's text and
+// " doesn't exist !" are shown and the box gets the focus back. A failing look-up counts as not.
+class QLineEdit;
 // A registered lubricator uses this wireless node; -1 is never used.
 bool Is_Node_Used(qint32 node);
 

@@ -1,6 +1,8 @@
 #include "registration/fmRegistration.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTextStream>
 #include <QScopeGuard>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -35,6 +37,8 @@
 #include "shell/fmCalendar.h"
 #include "shell/StartupData.h"
 #include "registration/RegistrationPrint.h"
+#include "pda/Module2.h"
+#include "pda/Transfer.h"
 
 using Platform::Answer;
 using Platform::Buttons;
@@ -255,6 +259,9 @@ void fmRegistration::buildControls() {
     buDelete = button(Frame1, "buDelete", 12720, 6105, 780, 0xFFFFFF);
     buBack = button(Frame1, "buBack", 12720, 6600, 1620, 0x00FFFF);
 
+    buTake = button(Frame1, "buTake", 12720, 7080, 780, 0xFFFFFF);
+    buTake->setVisible(false);
+
     Image1 = Make_Logo_Strip(Frame1, "Image1");
     place(Image1, 300, 7320, 12000, 195);
 
@@ -275,6 +282,7 @@ void fmRegistration::buildControls() {
     On_Click(buEnter, [this] { buEnter_Click(); });
     On_Click(buAdd, [this] { buAdd_Click(); });
     On_Click(buBack, [this] { buBack_Click(); });
+    On_Click(buTake, [this] { buTake_Click(); });
     On_Click(buGo, [this] { buGo_Click(); });
     On_Click(buRevise, [this] { buRevise_Click(); });
     On_Click(buDelete, [this] { buDelete_Click(); });
@@ -1032,4 +1040,15 @@ void fmRegistration::buDelete_Click() {
         txSerial_No->setFocus();
     }
     if (main) main->mStart_Click();
+}
+
+void fmRegistration::buTake_Click() {
+    if (!Connect_PDA()) return;
+    const QString card = Platform::programFolder() + "/Card.txt";
+    // A copy that did not finish leaves an older card file as it was: it is not read.
+    if (!Copy_PDA_To_PC_Quiet(Device_Tallowin_Path("Card.txt"), card)) return;
+    QFile f(card);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&f);
+    while (!in.atEnd()) txRFID->setText(in.readLine());
 }

@@ -76,6 +76,8 @@ public:
     void txNode_LostFocus();
     static void txSerial_No_KeyPress(int& keyAscii);
     void Timer1_Timer();
+    // The hidden RFID button: the card file read on the PDA into the RFID box.
+    void buTake_Click();
     // Date fields take dates from the date picker only.
     void txInstall_Date_DblClick();
     void txAdjust_Date_DblClick();
@@ -163,6 +165,7 @@ public:
     QPushButton* buPrint;
     QPushButton* buDelete;
     QPushButton* buBack;
+    QPushButton* buTake;  // never shown
     QButtonGroup* sizeGroup;
     QButtonGroup* typeGroup;
     QButtonGroup* orderGroup;

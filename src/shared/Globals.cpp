@@ -54,6 +54,7 @@ int gCalc_Bearing_Type = -1;
 int gCalc_Speed_Index = -1;
 
 QString gSelected_Serial;
+qint32 gSelected_Row = 0;
 QString gSearch_Serial;
 bool gAccount_Checked = false;
 QString gApproval_By;
@@ -105,6 +106,7 @@ void Reset_Globals() {
     gSkip_Bearing_Click = gSkip_Motor_Click = gSkip_150_Click = gSkip_250_Click = false;
     gCalc_Bearing_Type = gCalc_Speed_Index = -1;
     gSelected_Serial.clear();
+    gSelected_Row = 0;
     gSearch_Serial.clear();
     gAccount_Checked = false;
     gApproval_By.clear();

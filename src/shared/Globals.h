@@ -80,6 +80,8 @@ extern int gCalc_Speed_Index;
 
 // ---- records, account check, date picker ------------------------------------------------------
 extern QString gSelected_Serial;
+// The general record grid row of the last history row of gSelected_Serial (set by its search).
+extern qint32 gSelected_Row;
 extern QString gSearch_Serial;
 extern bool gAccount_Checked;
 extern QString gApproval_By;

@@ -268,6 +268,20 @@ QString numberText(double v, int digits) {
 QString Str_Single(float v) { return numberText(double(v), 7); }
 QString Str_Double(double v) { return numberText(v, 15); }
 
+QString Value_Text(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double: return Str_Double(v.toDouble());
+        case QMetaType::Float: return Str_Single(v.toFloat());
+        default: return v.toString();
+    }
+}
+
+QString With_Leading_Zero(const QString& text) {
+    const QString t = text.trimmed();
+    return t.startsWith('.') ? "0" + t : text;
+}
+
 // ---- waits and failures ---------------------------------------------------------------------
 
 void Wait_Seconds(float seconds) { Platform::Sleep(int(std::ceil(double(seconds) * 1000))); }

@@ -48,6 +48,11 @@ qint64 Round_Even(double x);
 QString Str_Single(float v);
 QString Str_Double(double v);
 
+// A stored value as the screens show it: numbers in their text form (above), a NULL as "".
+QString Value_Text(const QVariant& v);
+// A quantity whose text begins with "." gets a "0" in front (".5" reads "0.5"); others unchanged.
+QString With_Leading_Zero(const QString& text);
+
 // ---- waits and failures ---------------------------------------------------------------------
 // Returns when more than `seconds` have passed, letting pending events run meanwhile.
 void Wait_Seconds(float seconds);

@@ -59,6 +59,14 @@ void Set_Button_Colour(QWidget* button, quint32 bgr);
 int Twips(int twips);
 // Places a control by its left, top, width and height in twips.
 void Place_Twips(QWidget* control, int left, int top, int width, int height);
+// A new control of a screen with its name, placed in twips.
+template <typename T>
+T* Make_Twips(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    T* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    Place_Twips(w, left, top, width, height);
+    return w;
+}
 // Centres a control in its parent (a screen's frame when the screen is resized).
 void Centre_In_Parent(QWidget* control);
 

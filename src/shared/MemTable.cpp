@@ -16,31 +16,37 @@ int MemTable::columnIndex(const QString& name) const {
     return -1;
 }
 
+void MemTable::convert(int column, QVariant& v) const {
+    const Column& c = m_columns[column];
+    if (v.isNull()) {
+        if (c.type == Text) v = QString();
+        return;
+    }
+    switch (c.type) {
+        case Text:
+            if (v.typeId() != QMetaType::QString) v = v.toString();
+            if (c.maxLength > 0) {
+                const QString s = v.toString();
+                if (s.size() > c.maxLength) v = s.left(c.maxLength);
+            }
+            break;
+        case Int32:
+            v = qint32(Round_Even(v.toDouble()));
+            break;
+        case Float64:
+            v = v.toDouble();
+            break;
+    }
+}
+
+void MemTable::setValue(int row, int column, QVariant value) {
+    convert(column, value);
+    m_rows[row][column] = std::move(value);
+}
+
 void MemTable::append(QVariantList row) {
     row.resize(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const Column& c = m_columns[i];
-        QVariant& v = row[i];
-        if (v.isNull()) {
-            if (c.type == Text) v = QString();
-            continue;
-        }
-        switch (c.type) {
-            case Text:
-                if (v.typeId() != QMetaType::QString) v = v.toString();
-                if (c.maxLength > 0) {
-                    const QString s = v.toString();
-                    if (s.size() > c.maxLength) v = s.left(c.maxLength);
-                }
-                break;
-            case Int32:
-                v = qint32(Round_Even(v.toDouble()));
-                break;
-            case Float64:
-                v = v.toDouble();
-                break;
-        }
-    }
+    for (int i = 0; i < m_columns.size(); ++i) convert(i, row[i]);
     m_rows.append(std::move(row));
 }
 

@@ -28,6 +28,8 @@ public:
     // Appends a row; values are given by column order. Texts longer than their column are cut,
     // numbers are converted to the column's type (whole numbers rounded half to even).
     void append(QVariantList values);
+    // Writes one value in place, converted as append converts it.
+    void setValue(int row, int column, QVariant value);
     QVariant value(int row, int column) const { return m_rows[row][column]; }
     QVariant value(int row, const QString& column) const { return m_rows[row][columnIndex(column)]; }
     // Orders the rows by a column, ascending and stable: texts by their characters without regard
@@ -35,6 +37,7 @@ public:
     void sortBy(const QString& column);
 
 private:
+    void convert(int column, QVariant& v) const;
     QVector<Column> m_columns;
     QVector<QVariantList> m_rows;
 };

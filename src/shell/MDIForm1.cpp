@@ -10,6 +10,7 @@
 
 #include "monitoring/fmComm.h"
 #include "monitoring/fmSystem_Parameters.h"
+#include "pda/Transfer.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -267,12 +268,16 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
+    // An upload from the handheld that did not finish left the database it was replacing beside it.
+    const bool putBack = Recover_Interrupted_Upload();
+
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
     gDoc_From_Menu = gNo_User_Record = gNo_Lubricator = false;
 
     // 9. Initial settings.
     if (!Form_Load_Initial_Setting()) return false;
+    if (putBack) Tell_Upload_Put_Back();
 
     // 10.
     gSetup_Flow = false;

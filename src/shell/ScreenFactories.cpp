@@ -2,6 +2,9 @@
 
 #include "calculator/fmCalculation.h"
 #include "monitoring/fmPre_Warning.h"
+#include "pda/fmTransfer.h"
+#include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "registration/fmRegistration.h"
 #include "shell/Screens.h"
 #include "shell/fmHome_Page.h"
@@ -15,4 +18,7 @@ void Register_Screens() {
     Screens::setFactory(ScreenCode::Home_Page, [] { return new fmHome_Page; });
     Screens::setFactory(ScreenCode::Calculation, [] { return new fmCalculation; });
     Screens::setFactory(ScreenCode::Pre_Warning, [] { return new fmPre_Warning; });
+    Screens::setFactory(ScreenCode::Transfer, [] { return new fmTransfer; });
+    Screens::setFactory(ScreenCode::General_Record, [] { return new fmGeneral_Record; });
+    Screens::setFactory(ScreenCode::Individual_Record, [] { return new fmIndividual_Record; });
 }

@@ -6,6 +6,7 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
+#include "shared/Patrol.h"
 #include "shell/Screens.h"
 
 namespace {
@@ -195,9 +196,12 @@ void Fill_Connect_Status() {
 bool Upgrade_Data_Format(const QString& version) {
     if (version.isEmpty() || version == "1" || version == "2") {
         Transaction t;
+        // The repairs delete history rows: the patrol baseline is recounted to end at the same row.
+        const qint64 baseline = Patrol_Baseline_Serial();
         // Flags raised by the repair describe this database only.
         gLow_Level_Flag.fill(false);
         Upgrade_History(false);
+        Recount_Patrol_Baseline(baseline);
         Fill_Connect_Status();
         // The flags are not loaded in this run, but a lubricator already warned stays warned: the
         // check at the end of the start must not warn it a second time.
@@ -212,7 +216,9 @@ bool Upgrade_Data_Format(const QString& version) {
     }
     if (version == "3") {
         Transaction t;
+        const qint64 baseline = Patrol_Baseline_Serial();
         Upgrade_History(true);
+        Recount_Patrol_Baseline(baseline);
         gConn.exec("update system_para set para_2=?", {4});
         t.commit();
         return true;

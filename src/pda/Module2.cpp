@@ -1,0 +1,180 @@
+#include "pda/Module2.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+#include "pda/TransferTexts.h"
+#include "platform/Dialogs.h"
+#include "shared/Texts.h"
+
+using namespace Platform::Rapi;
+
+namespace {
+
+constexpr quint32 kBlock = 2048;
+
+void tell(const QString& text) { Platform::MsgBox(text, Platform::Buttons::OK, Platform::Icon::None); }
+
+void show(const Copy_Progress* p, const QString& text) {
+    if (p && p->show) p->show(text);
+}
+
+QString current(const Copy_Progress* p) { return p && p->text ? p->text() : QString(); }
+
+// The copy from the device, with or without progress; true when complete.
+bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy_Progress* progress) {
+    const HANDLE h = Open_PDA_File(devicePath, 1, false, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE) {
+        tell(Get_Res_Text(298));
+        return false;
+    }
+    // Written under a name of its own and put in the PC file's place when complete.
+    QFile out(pcPath + ".part");
+    qint64 total = 0;
+    bool complete = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    char buffer[kBlock];
+    while (complete) {
+        quint32 read = 0;
+        if (!CeReadFile(h, buffer, kBlock, &read, nullptr)) {
+            complete = false;
+            break;
+        }
+        if (read == 0) break;
+        if (out.write(buffer, read) != qint64(read)) {
+            complete = false;
+            break;
+        }
+        total += read;
+        show(progress, "Bytes Copied:" + QString::number(total) + " Upload.");
+    }
+    CeCloseHandle(h);
+    if (complete) complete = out.flush();
+    out.close();
+    if (complete) {
+        std::error_code ec;
+        std::filesystem::rename(QFileInfo(out).filesystemAbsoluteFilePath(), QFileInfo(pcPath).filesystemAbsoluteFilePath(), ec);
+        complete = !ec;
+    }
+    if (!complete) {
+        out.remove();
+        tell(Transfer_Text(Transfer_Message::Copy_From_Stopped, QString::number(total)));
+        return false;
+    }
+    show(progress, current(progress) + Get_Res_Text(297));
+    return true;
+}
+
+}  // namespace
+
+bool Connect_PDA() {
+    RAPIINIT init;
+    init.cbSize = 12;
+    const qint32 started = CeRapiInitEx(&init);
+    if (started < 0) return false;
+    if (WaitForSingleObject(init.heRapiInit, 10000) == WAIT_OBJECT_0 && init.hrRapiInit >= 0) return true;
+    CeRapiUninit();
+    return false;
+}
+
+void Disconnect_PDA() { CeRapiUninit(); }
+
+QString Get_PDA_Version() {
+    CEOSVERSIONINFO v;
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!CeGetVersionEx(&v)) return {};
+    int n = 0;
+    while (n < 128 && v.szCSDVersion[n]) ++n;
+    return QStringLiteral("%1.%2.%3 ").arg(v.dwMajorVersion).arg(v.dwMinorVersion).arg(v.dwBuildNumber) +
+           QString::fromUtf16(v.szCSDVersion, n);
+}
+
+bool Is_PDA_Connected() { return !Get_PDA_Version().isEmpty(); }
+
+HANDLE Open_PDA_File(const QString& devicePath, qint16 mode, bool create, quint32 attributes) {
+    quint32 access = 0;
+    if (mode == 1) access = GENERIC_READ;
+    if (mode == 2) access = GENERIC_WRITE;
+    if (mode == 3) access = GENERIC_READ | GENERIC_WRITE;
+    return CeCreateFile(devicePath, access, 0, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING, attributes, 0);
+}
+
+bool File_Exists(const QString& pcPath) {
+    if (pcPath.trimmed().isEmpty()) return false;
+    const QFileInfo f(pcPath);
+    return f.isFile() && !f.isHidden();
+}
+
+void Copy_PDA_To_PC(const QString& devicePath, const QString& pcPath, qint16& failed, const Copy_Progress& progress) {
+    failed = 0;
+    if (!copyFromDevice(devicePath, pcPath, &progress)) failed = 1;
+}
+
+bool Copy_PDA_To_PC_Quiet(const QString& devicePath, const QString& pcPath) {
+    return copyFromDevice(devicePath, pcPath, nullptr);
+}
+
+QString Device_Error_Text(quint32 code) {
+    switch (code) {
+        case ERROR_FILE_EXISTS: return "A file already exists with the specified name.";
+        case ERROR_INVALID_PARAMETER: return "A parameter was invalid.";
+        case ERROR_DISK_FULL: return "Disk if Full.";
+        default: return "An unknown error occurred.";
+    }
+}
+
+void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& failed, const Copy_Progress& progress) {
+    failed = 0;
+    QByteArray data;
+    {
+        QFile in(pcPath);
+        if (!in.open(QIODevice::ReadOnly)) {
+            tell(Get_Res_Text(295));
+            failed = 1;
+            return;
+        }
+        data = in.readAll();
+        if (in.error() != QFileDevice::NoError) {
+            tell(Get_Res_Text(295));
+            failed = 1;
+            return;
+        }
+    }
+    const QString partial = devicePath + ".tmp";
+    const HANDLE h = Open_PDA_File(partial, 2, true, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE) {
+        tell(Device_Error_Text(CeGetLastError()));
+        failed = 1;
+        return;
+    }
+    qint64 sent = 0;
+    bool complete = true;
+    const auto send = [&](qint64 n) {
+        quint32 written = 0;
+        if (!CeWriteFile(h, data.constData() + sent, quint32(n), &written, nullptr) || written != quint32(n)) {
+            sent += written;
+            return false;
+        }
+        sent += written;
+        return true;
+    };
+    while (complete && data.size() - sent > qint64(kBlock)) {
+        complete = send(kBlock);
+        if (complete) show(&progress, "Bytes Copied: " + QString::number(sent) + " Download.");
+    }
+    if (complete && data.size() - sent > 0) complete = send(data.size() - sent);
+    if (!CeCloseHandle(h)) complete = false;
+    // The finished file takes the place of the old one only now.
+    if (complete) {
+        CeDeleteFile(devicePath);
+        complete = CeMoveFile(partial, devicePath);
+    }
+    if (!complete) {
+        CeDeleteFile(partial);
+        tell(Transfer_Text(Transfer_Message::Copy_To_Stopped, QString::number(sent)));
+        failed = 1;
+        return;
+    }
+    show(&progress, "Bytes Copied: " + QString::number(sent) + " Down.");
+    show(&progress, current(&progress) + " " + Get_Res_Text(297));
+}

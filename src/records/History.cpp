@@ -1,0 +1,471 @@
+#include "records/History.h"
+
+#include <QDate>
+#include <QSqlRecord>
+
+#include "platform/System.h"
+#include "shared/Db.h"
+#include "shared/Globals.h"
+#include "shared/Helpers.h"
+#include "shared/MemTable.h"
+#include "shared/Texts.h"
+
+// ---- codes ------------------------------------------------------------------------------------
+
+namespace {
+
+QString builtInText(qint64 code, int lastBuiltIn, const QString* ids, const QString& stored) {
+    if (code >= 1 && code <= lastBuiltIn) {
+        const int n = ids[code - 1].toInt();
+        return n == 0 ? QString("") : Get_Res_Text(n);
+    }
+    return stored.isNull() ? QString("") : stored;
+}
+
+}  // namespace
+
+QString Cause_Text(qint64 code, const QString& stored) {
+    return builtInText(code, Cause_Code::Last_Built_In, gCause_Res_Ids.data(), stored);
+}
+
+QString Maintain_Text(qint64 code, const QString& stored) {
+    return builtInText(code, Maintain_Code::Last_Built_In, gMaintain_Res_Ids.data(), stored);
+}
+
+QString Maintain_Cell(const QString& maintainText, const QString& description) {
+    if (description.isEmpty()) return maintainText;
+    if (maintainText.trimmed().isEmpty()) return description;
+    return maintainText + ":" + description;
+}
+
+int Description_Break_Count(const QString& description) { return int(Round_Even(double(description.size()) / 40.0)); }
+
+QString Description_With_Breaks(const QString& description) {
+    QString text = description;
+    const qint64 breaks = Description_Break_Count(description);
+    for (qint64 k = 1; k <= breaks; ++k) {
+        const qint64 at = qMin<qint64>(41 * k, text.size());
+        text.insert(int(at), QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+// ---- patrol baseline, error reports and miss-out points ------------------------------------------
+
+namespace {
+
+// The miss-out condition over kv_ref (alias kv); binds: the baseline. NOT EXISTS keeps the set
+// right when a report or history row has no serial no.; an automatic pre-warning is told by its
+// cause code, whatever language its text was written in.
+const QString kMissOutFrom =
+    " from kv_ref kv where kv.current_interval<>0 and kv.current_replenishing<>0"
+    " and not exists (select 1 from kv_history_pda p where p.serial_no=kv.serial_no)"
+    " and not exists (select 1 from kv_history h where h.serial_no=kv.serial_no and h.auto_serial>?"
+    " and not (h.index_of_cause in (1, 12) and coalesce(h.maintenance,'')=''))";
+
+const QString kErrorReportFrom =
+    " from kv_ref kv where exists (select 1 from kv_history_pda p where p.serial_no=kv.serial_no)";
+
+QStringList serials(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = gConn.exec(sql, binds);
+    QStringList out;
+    while (Next(q)) out << (q.value(0).isNull() ? QString("") : q.value(0).toString());
+    return out;
+}
+
+}  // namespace
+
+QStringList Miss_Out_Serials(qint64 baseline) {
+    return serials("select kv.serial_no" + kMissOutFrom + " order by kv.serial_no, kv.rowid", {baseline});
+}
+
+qint64 Miss_Out_Count(qint64 baseline) {
+    return gConn.scalar("select count(*)" + kMissOutFrom, {baseline}).toLongLong();
+}
+
+QStringList Error_Report_Serials() {
+    return serials("select kv.serial_no" + kErrorReportFrom + " order by kv.serial_no, kv.rowid", {});
+}
+
+qint64 Error_Report_Count() { return gConn.scalar("select count(*)" + kErrorReportFrom).toLongLong(); }
+
+qint64 Registered_Count() { return gConn.scalar("select count(serial_no) from kv_ref").toLongLong(); }
+
+QString Error_Report_Caption(const QString& count) { return Get_Res_Text(304) + "(" + count + ")"; }
+QString Miss_Out_Caption(const QString& count) { return Get_Res_Text(305) + "(" + count + ")"; }
+
+int Write_Miss_Out_Rows(const QString& person) {
+    Transaction t;
+    const qint64 baseline = Patrol_Baseline_Serial();
+    QSqlQuery q = gConn.exec(
+        "select kv.serial_no, kv.install_region, kv.application, kv.equipment_no, kv.grease_no, kv.auto_id, "
+        "kv.active_setting, kv.balance, kv.approval_by" +
+            kMissOutFrom + " order by kv.serial_no, kv.rowid",
+        {baseline});
+    struct Missed {
+        QVariantList values;
+    };
+    QVector<QVariantList> rows;
+    while (Next(q)) {
+        QVariantList v;
+        for (int c = 0; c < 5; ++c) v << Text(q.record(), q.record().fieldName(c));
+        v << Int(q, "auto_id") << Num(q, "active_setting") << Int(q, "balance") << Text(q, "approval_by");
+        rows << v;
+    }
+    Statement insert(
+        "insert into kv_history(serial_no, install_region, application, equipment_no, grease_no, auto_id, "
+        "index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, description, active_setting, "
+        "grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, approval_by) "
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const QVariantList& v : rows) {
+        const QString now = Normalize_Date(Date_Time_Text(Platform::now()));
+        insert.run({v[0], v[1], v[2], v[3], v[4], v[5], Cause_Code::Miss_Out, Get_Res_Text(333),
+                    Maintain_Code::Miss_Out, Get_Res_Text(228), QString(""), v[6], v[7], v[7], now,
+                    person.trimmed(), v[8]});
+    }
+    t.commit();
+    return int(rows.size());
+}
+
+// ---- code lists ------------------------------------------------------------------------------------
+
+namespace {
+
+struct List_Table {
+    const char* table;
+    const char* column;
+    int lastBuiltIn;
+    int maxLength;
+};
+
+const List_Table& tableOf(Code_List list) {
+    static const List_Table cause{"cause_of_issues", "cause", Cause_Code::Last_Built_In, 50};
+    static const List_Table maintain{"maintain_properly", "properly", Maintain_Code::Last_Built_In, 60};
+    return list == Code_List::Cause ? cause : maintain;
+}
+
+}  // namespace
+
+int Code_List_Max_Length(Code_List list) { return tableOf(list).maxLength; }
+
+QStringList Code_List_Entries(Code_List list) {
+    const List_Table& t = tableOf(list);
+    QSqlQuery q = gConn.exec(QStringLiteral("select serial_, inx, %1 from %2 order by serial_, rowid")
+                                 .arg(t.column, t.table));
+    QStringList entries;
+    while (Next(q)) {
+        const qint64 serial = q.value(0).toLongLong();
+        if (serial > t.lastBuiltIn)
+            entries << (q.value(2).isNull() ? QString("") : q.value(2).toString());
+        else if (serial >= 11)
+            entries << Get_Res_Text(q.value(1).toInt());
+    }
+    return entries;
+}
+
+void Delete_Code_Entry(Code_List list, const QString& text) {
+    const List_Table& t = tableOf(list);
+    // Only user rows: a built-in row never holds a text of its own.
+    gConn.exec(QStringLiteral("delete from %1 where %2=? collate binary and serial_>?").arg(t.table, t.column),
+               {text, t.lastBuiltIn});
+}
+
+void Insert_Code_Entry(Code_List list, const QString& text) {
+    const List_Table& t = tableOf(list);
+    Transaction tr;
+    const qint64 highest = gConn.scalar(QStringLiteral("select max(serial_) from %1").arg(t.table)).toLongLong();
+    gConn.exec(QStringLiteral("insert into %1(serial_, inx, %2) values(?,?,?)").arg(t.table, t.column),
+               {highest + 1, 0, text});
+    tr.commit();
+}
+
+bool Code_Entry_Exists(Code_List list, const QString& text, QString* stored) {
+    const List_Table& t = tableOf(list);
+    const auto row = gConn.firstRow(
+        QStringLiteral("select %1 from %2 where %1=? order by serial_, rowid").arg(t.column, t.table), {text});
+    if (!row) return false;
+    if (stored) *stored = Text(*row, t.column);
+    return true;
+}
+
+QStringList Maintenance_Person_Names() {
+    QStringList names;
+    const auto row = gConn.firstRow("select * from user_ref");
+    if (!row) return names;
+    const auto add = [&](const QString& name) {
+        if (!name.isEmpty()) names << name;
+    };
+    add(Text(*row, "u_operating_director_0"));
+    add(Text(*row, "u_operating_director_1"));
+    // Operating staff: every piece between ";" gives its part before the first ",".
+    const QString site = Text(*row, "u_staff_mobile");
+    if (!site.isEmpty())
+        for (const QString& piece : site.split(';')) {
+            const int comma = piece.indexOf(',');
+            add(comma < 0 ? piece : piece.left(comma));
+        }
+    add(Text(*row, "c_sales_manager"));
+    add(Text(*row, "c_servicing_director"));
+    // Servicing staff: a name runs up to the next ","; the next entry starts after the first ";"
+    // behind that ",".
+    const QString centre = Text(*row, "c_staff_mobile");
+    for (int at = 0; !centre.isEmpty() && at < centre.size();) {
+        const int comma = centre.indexOf(',', at);
+        if (comma < 0) break;  // an entry without a mobile number names nobody
+        add(centre.mid(at, comma - at));
+        const int semi = centre.indexOf(';', comma);
+        if (semi < 0) break;
+        at = semi + 1;
+    }
+    return names;
+}
+
+// ---- the history search ---------------------------------------------------------------------------
+
+namespace {
+
+struct Field_Def {
+    int caption;
+    int maxLength;
+    const char* column;  // compared and ordered by
+    bool number;
+};
+
+const Field_Def kFields[kSearchFieldCount] = {
+    {38, 0, "history.auto_serial", true},
+    {28, 0, "history.serial_no", false},
+    {18, 15, "history.serial_no", false},
+    {171, 50, "history.install_region", false},
+    {27, 50, "history.application", false},
+    {50, 20, "history.equipment_no", false},
+    {91, 50, "history.cause_of_issues", false},
+    {98, 60, "history.maintain_properly", false},
+    {317, 10, "history.maintenance_date", false},
+    {220, 20, "history.maintenance", false},
+    {178, 2, "history.active_setting", true},
+    {231, 3, "history.grease_capacity_after", true},
+};
+
+const QString kSelect =
+    "select history.auto_serial, history.serial_no, history.index_of_cause, history.cause_of_issues, "
+    "history.index_of_maintain, history.maintain_properly, history.description, history.active_setting, "
+    "history.maintenance_date, history.maintenance, history.grease_capacity_after, history.approval_by, "
+    "history.install_region, history.application, history.equipment_no, kv.rfid_code";
+const QString kFrom = " from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no";
+
+// A bound a number column is compared with: the number, or none when the text is no number.
+bool numberBound(const QString& text, QVariant* out) {
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok) return false;
+    *out = v;
+    return true;
+}
+
+QString orderOf(int field, const QString& dir, const QString& other) {
+    if (field == History_Field::All)
+        return QStringLiteral(" order by history.auto_serial %1, history.serial_no %1").arg(dir);
+    if (field == History_Field::Last_One)
+        return QStringLiteral(" order by history.serial_no %1, history.auto_serial %2")
+            .arg(dir == "asc" ? "asc" : "desc", dir == "asc" ? "desc" : "asc");
+    const QString column = kFields[field].column;
+    if (field == History_Field::Maintain)
+        return QStringLiteral(" order by %1 %2, history.description %2, history.auto_serial %2").arg(column, dir);
+    return QStringLiteral(" order by %1 %2, history.auto_serial %2").arg(column, dir);
+}
+
+}  // namespace
+
+QString Search_Field_Caption(int field) {
+    return field >= 0 && field < kSearchFieldCount ? Get_Res_Text(kFields[field].caption) : QString();
+}
+
+int Search_Field_Max_Length(int field) {
+    return field >= 0 && field < kSearchFieldCount ? kFields[field].maxLength : 0;
+}
+
+Record_Query Build_Record_Query(int field, const QString& fromText, const QString& toText, const QString& sortOrder) {
+    Record_Query q;
+    q.field = (field >= 0 && field < kSearchFieldCount) ? field : History_Field::All;
+    const QString dir = sortOrder == "desc" ? "desc" : "asc";
+    const QString back = dir == "asc" ? "desc" : "asc";
+    QStringList conditions;
+    if (q.field == History_Field::Last_One) {
+        // Each lubricator's latest row: the highest auto_serial of its serial no. (letter case counts).
+        conditions << "history.auto_serial in (select max(h2.auto_serial) from kv_history h2 inner join kv_ref k2 "
+                      "on h2.serial_no = k2.serial_no group by h2.serial_no collate binary)";
+    } else if (q.field >= History_Field::Serial_No) {
+        const Field_Def& f = kFields[q.field];
+        QString from = fromText.trimmed(), to = toText.trimmed();
+        if (q.field == History_Field::Record_Date) {
+            if (!from.isEmpty() && !to.isEmpty() && from > to) std::swap(from, to);
+            // An open record has no date and is never found by one.
+            if (!from.isEmpty() || !to.isEmpty()) conditions << QStringLiteral("%1 <> ''").arg(f.column);
+            if (!from.isEmpty()) {
+                conditions << QStringLiteral("%1 >= ?").arg(f.column);
+                q.binds << from;
+            }
+            if (!to.isEmpty()) {
+                // The whole To day: every record before the next day.
+                const QDate day = Parse_Date(to);
+                conditions << QStringLiteral("%1 < ?").arg(f.column);
+                q.binds << (day.isValid() ? Date_Text(day.addDays(1)) : to + "~");
+            }
+        } else {
+            for (const auto& [text, op] : {std::pair{from, ">="}, std::pair{to, "<="}}) {
+                if (text.isEmpty()) continue;
+                QVariant bound = text;
+                if (f.number && !numberBound(text, &bound)) q.matchesNothing = true;
+                conditions << QStringLiteral("%1 %2 ?").arg(f.column, op);
+                q.binds << bound;
+            }
+        }
+    }
+    if (!conditions.isEmpty()) q.where = " where " + conditions.join(" and ");
+    q.order = orderOf(q.field, dir, back);
+    q.reverseOrder = orderOf(q.field, back, dir);
+    return q;
+}
+
+qint64 Count_Records(const Record_Query& q) {
+    if (q.matchesNothing) return 0;
+    return gConn.scalar("select count(*)" + kFrom + q.where, q.binds).toLongLong();
+}
+
+QString Record_View_Row::cell(int column) const {
+    switch (column) {
+        case 0: return QString::number(no);
+        case 1: return QString::number(autoSerial);
+        case 2: return serialNo;
+        case 3: return rfidCode;
+        case 4: return installRegion;
+        case 5: return application;
+        case 6: return equipmentNo;
+        case 7: return cause;
+        case 8: return maintainProperly;
+        case 9: return maintenanceDate;
+        case 10: return maintenance;
+        case 11: return activeSetting;
+        case 12: return QString::number(balance);
+        default: return {};
+    }
+}
+
+namespace {
+
+Record_View_Row viewRow(const QSqlQuery& q, qint64 no) {
+    const auto text = [&q](int i) { return q.value(i).isNull() ? QString("") : q.value(i).toString(); };
+    Record_View_Row r;
+    r.no = no;
+    r.autoSerial = q.value(0).toLongLong();
+    r.serialNo = text(1);
+    r.indexOfCause = q.value(2).toLongLong();
+    r.cause = Cause_Text(r.indexOfCause, text(3));
+    r.indexOfMaintain = q.value(4).toLongLong();
+    r.maintainProperly = Maintain_Cell(Maintain_Text(r.indexOfMaintain, text(5)), text(6));
+    r.activeSetting = q.value(7).isNull() ? QString("") : Str_Double(q.value(7).toDouble());
+    r.maintenanceDate = text(8);
+    r.maintenance = text(9);
+    r.balance = q.value(10).toLongLong();
+    r.approvalBy = text(11);
+    r.installRegion = text(12);
+    r.application = text(13);
+    r.equipmentNo = text(14);
+    r.rfidCode = text(15);
+    return r;
+}
+
+}  // namespace
+
+QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
+    return Record_Reader(q).read(offset, count, total);
+}
+
+Record_Reader::Record_Reader(const Record_Query& q) : m_query(q) {
+    if (q.matchesNothing) return;
+    m_front = new Statement(kSelect + kFrom + q.where + q.order + " limit ? offset ?");
+    m_back = new Statement(kSelect + kFrom + q.where + q.reverseOrder + " limit ? offset ?");
+}
+
+Record_Reader::~Record_Reader() {
+    delete m_front;
+    delete m_back;
+}
+
+QVector<Record_View_Row> Record_Reader::read(qint64 offset, qint64 count, qint64 total) {
+    QVector<Record_View_Row> rows;
+    if (m_query.matchesNothing || count <= 0) return rows;
+    const bool fromEnd = total > 0 && offset >= total / 2;
+    const qint64 skip = fromEnd ? qMax<qint64>(0, total - offset - count) : offset;
+    Statement* st = fromEnd ? m_back : m_front;
+    QVariantList binds = m_query.binds;
+    binds << count << skip;
+    QSqlQuery& r = st->run(binds);
+    while (Next(r)) rows << viewRow(r, 0);
+    r.finish();
+    if (fromEnd) std::reverse(rows.begin(), rows.end());
+    for (int i = 0; i < rows.size(); ++i) rows[i].no = offset + i + 1;
+    return rows;
+}
+
+qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {
+    if (q.matchesNothing || serialNo.isEmpty()) return 0;
+    const QString match = (q.where.isEmpty() ? " where " : q.where + " and ") + "history.serial_no = ? collate binary";
+    QVariantList binds = q.binds;
+    binds << serialNo;
+    if (q.field == History_Field::All) {
+        // Ordered by the row number: count the rows up to the serial no.'s last one.
+        const bool asc = q.order.contains("auto_serial asc");
+        const QVariant last =
+            gConn.scalar(QStringLiteral("select %1(history.auto_serial)").arg(asc ? "max" : "min") + kFrom + match,
+                         binds);
+        if (last.isNull()) return 0;
+        QVariantList countBinds = q.binds;
+        countBinds << last;
+        const QString upTo = (q.where.isEmpty() ? " where " : q.where + " and ") +
+                             (asc ? "history.auto_serial <= ?" : "history.auto_serial >= ?");
+        return gConn.scalar("select count(*)" + kFrom + upTo, countBinds).toLongLong();
+    }
+    QVariantList windowBinds = q.binds;
+    windowBinds << serialNo;
+    const QVariant n = gConn.scalar(
+        "select max(n) from (select history.serial_no as s, row_number() over (" + q.order.mid(1) + ") as n" + kFrom +
+            q.where + ") where s = ? collate binary",
+        windowBinds);
+    return n.isNull() ? 0 : n.toLongLong();
+}
+
+void Load_Record_View(const Record_Query& q) {
+    gRecord_View.clear();
+    if (q.matchesNothing) return;
+    QSqlQuery r = gConn.exec(kSelect + kFrom + q.where + q.order, q.binds);
+    qint64 no = 0;
+    while (Next(r)) {
+        const Record_View_Row v = viewRow(r, ++no);
+        gRecord_View.append({v.no, double(v.autoSerial), v.serialNo, v.rfidCode, v.installRegion, v.application,
+                             v.equipmentNo, v.indexOfCause, v.cause, v.indexOfMaintain, v.maintainProperly,
+                             QString(""), v.maintenanceDate, v.maintenance, v.activeSetting, v.balance,
+                             v.approvalBy});
+    }
+}
+
+QStringList Record_Grid_Titles() {
+    return {Get_Res_Text(43),  "auto serial",     Get_Res_Text(18),  Get_Res_Text(299), Get_Res_Text(171),
+            Get_Res_Text(27),  Get_Res_Text(50),  Get_Res_Text(91),  Get_Res_Text(98),  Get_Res_Text(317),
+            Get_Res_Text(220), Get_Res_Text(178), Get_Res_Text(231)};
+}
+
+void Ensure_History_Indexes() {
+    static const char* indexes[] = {
+        "kv_history_install_region on kv_history (install_region)",
+        "kv_history_application on kv_history (application)",
+        "kv_history_equipment_no on kv_history (equipment_no)",
+        "kv_history_cause_text on kv_history (cause_of_issues)",
+        "kv_history_maintain_text on kv_history (maintain_properly, description)",
+        "kv_history_maintenance on kv_history (maintenance)",
+        "kv_history_active_setting on kv_history (active_setting)",
+        "kv_history_after on kv_history (grease_capacity_after)",
+        "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
+    };
+    for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
+}
