@@ -16,6 +16,9 @@
 
 #include "calculator/fmCalculation.h"
 #include "monitoring/fmSystem_Parameters.h"
+#include "records/dgRemoveMissOut.h"
+#include "records/dgReplaceSN.h"
+#include "records/fmSelect_Fields.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
 #include "shared/Db.h"
@@ -108,7 +111,9 @@ void TestAccessibility::everyScreenNamesItsControls_data() {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("screen");
     const QStringList screens = {"shell",       "home page", "guidebook",  "user set up",  "registration",
-                                 "calculator", "system parameters", "date picker", "account check"};
+                                 "calculator", "system parameters", "date picker", "account check",
+                                 "pre-warning board", "general record", "individual record", "transfer",
+                                 "replace serial", "print columns", "abandon miss-out"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(lang).arg(s))) << lang << s;
@@ -127,7 +132,22 @@ void TestAccessibility::everyScreenNamesItsControls() {
     else if (screen == "user set up") walked = Screens::bringToFront(ScreenCode::User_Set_Up);
     else if (screen == "registration") walked = Screens::bringToFront(ScreenCode::Registration);
     else if (screen == "calculator") walked = Screens::bringToFront(ScreenCode::Calculation);
-    else if (screen == "system parameters") walked = fmSystem_Parameters::showWindow(w);
+    else if (screen == "pre-warning board") walked = Screens::bringToFront(ScreenCode::Pre_Warning);
+    else if (screen == "general record") walked = Screens::bringToFront(ScreenCode::General_Record);
+    else if (screen == "individual record") {
+        gSelected_Serial = "S1";
+        walked = Screens::bringToFront(ScreenCode::Individual_Record);
+    } else if (screen == "transfer") walked = Screens::bringToFront(ScreenCode::Transfer);
+    else if (screen == "replace serial") {
+        own = std::make_unique<dgReplaceSN>();
+        walked = own.get();
+    } else if (screen == "print columns") {
+        own = std::make_unique<fmSelect_Fields>();
+        walked = own.get();
+    } else if (screen == "abandon miss-out") {
+        own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
+        walked = own.get();
+    } else if (screen == "system parameters") walked = fmSystem_Parameters::showWindow(w);
     else if (screen == "date picker") {
         own = std::make_unique<fmCalendar>();
         walked = own.get();

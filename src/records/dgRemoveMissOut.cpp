@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "platform/Dialogs.h"
+#include "shared/Controls.h"
 #include "shared/Look.h"
 #include "shared/Texts.h"
 
@@ -40,8 +41,8 @@ dgRemoveMissOut::dgRemoveMissOut(const QStringList& persons, QWidget* parent)
     noBTN = new QPushButton(this);
     noBTN->setObjectName("noBTN");
     Place_Twips(noBTN, 2400, 1320, 1215, 375);
-    connect(yesBTN, &QPushButton::clicked, this, &dgRemoveMissOut::yesBTN_Click);
-    connect(noBTN, &QPushButton::clicked, this, &dgRemoveMissOut::noBTN_Click);
+    On_Click(yesBTN, [this] { yesBTN_Click(); });
+    On_Click(noBTN, [this] { noBTN_Click(); });
     Form_Load(persons);
 }
 
@@ -49,6 +50,7 @@ void dgRemoveMissOut::Form_Load(const QStringList& persons) {
     msgLB->setText(Get_Res_Text(332));
     maintenanceLB->setText(Get_Res_Text(220));
     maintenanceCB->setAccessibleName(Get_Res_Text(220));
+    Picture1->setAccessibleDescription(Get_Res_Text(320));
     yesBTN->setText(Get_Res_Text(329));
     noBTN->setText(Get_Res_Text(330));
     setWindowTitle(Get_Res_Text(320));

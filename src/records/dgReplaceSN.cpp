@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "records/SerialReplace.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Helpers.h"
 #include "shared/Look.h"
@@ -38,8 +39,8 @@ dgReplaceSN::dgReplaceSN(QWidget* parent) : QDialog(parent) {
     yesBTN->setAutoDefault(false);
     noBTN->setAutoDefault(false);
 
-    connect(yesBTN, &QPushButton::clicked, this, &dgReplaceSN::yesBTN_Click);
-    connect(noBTN, &QPushButton::clicked, this, &dgReplaceSN::noBTN_Click);
+    On_Click(yesBTN, [this] { yesBTN_Click(); });
+    On_Click(noBTN, [this] { noBTN_Click(); });
     Form_Load();
 }
 

@@ -288,9 +288,9 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
 
     connect(cobSerial_No, &QComboBox::activated, this, [this] { cobSerial_No_Click(); });
     cobSerial_No->lineEdit()->installEventFilter(this);
-    connect(buRevise, &QPushButton::clicked, this, &fmIndividual_Record::buRevise_Click);
-    connect(buPrint, &QPushButton::clicked, this, &fmIndividual_Record::buPrint_Click);
-    connect(buBack, &QPushButton::clicked, this, &fmIndividual_Record::buBack_Click);
+    On_Click(buRevise, [this] { buRevise_Click(); });
+    On_Click(buPrint, [this] { buPrint_Click(); });
+    On_Click(buBack, [this] { buBack_Click(); });
 }
 
 // ---- load and captions ----------------------------------------------------------------------

@@ -55,8 +55,8 @@ fmSelect_Fields::fmSelect_Fields(QWidget* parent) : QDialog(parent) {
     Place_Twips(buCancel, 4200, 2280, 735, 375);
     Set_Button_Colour(buCancel, 0xFFFFFF);
     buCancel->hide();
-    connect(buEnter, &QPushButton::clicked, this, &fmSelect_Fields::buEnter_Click);
-    connect(buCancel, &QPushButton::clicked, this, &fmSelect_Fields::buCancel_Click);
+    On_Click(buEnter, [this] { buEnter_Click(); });
+    On_Click(buCancel, [this] { buCancel_Click(); });
     Form_Load();
 }
 
