@@ -111,6 +111,7 @@ private slots:
     void searchAndOrder_data();
     void searchAndOrder();
     void searchBySerialThatDoesNotExistHoldsTheList();
+    void installDateSearchReadsStoredDateForms();
     void listAndPrintRows();
     void entryModes();
     void clickShowsLubricator();
@@ -613,6 +614,30 @@ void TestRegistration::searchAndOrder() {
     QCOMPARE(gRS_Registration_List.rowCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(gRS_Registration_List.value(i, "serial_no").toString(), expected[i]);
+}
+
+void TestRegistration::installDateSearchReadsStoredDateForms() {
+    QLocale::setDefault(QLocale("en_US"));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    Fixture fx;
+    const char* insert = "insert into kv_ref(serial_no, install_date, auto_id) values(?,?,?)";
+    fx.sql(insert, {"ONE_DIGIT", "2026/3/5 00:00:00", 1});
+    fx.sql(insert, {"SHORT_FORM", "3/7/2026", 2});
+    fx.sql(insert, {"PLAIN", "2026/03/06 00:00:00", 3});
+    fx.sql(insert, {"LATER", "2026/3/12 00:00:00", 4});
+    fx.sql(insert, {"EARLIER", "2/28/2026", 5});
+    fmRegistration* reg = openScreen(fx);
+    Set_List_Index(reg->cobSite_Search, 1);
+    reg->txFrom->setText("2026/03/05");
+    reg->txTo->setText("2026/03/07");
+    reg->Load_Registration_List();
+    QStringList found = listed(reg);
+    found.sort();
+    QCOMPARE(found, (QStringList{"ONE_DIGIT", "PLAIN", "SHORT_FORM"}));
+    reg->txFrom->setText("2026/03/10");
+    reg->txTo->clear();
+    reg->Load_Registration_List();
+    QCOMPARE(listed(reg), QStringList{"LATER"});
 }
 
 void TestRegistration::searchBySerialThatDoesNotExistHoldsTheList() {

@@ -290,13 +290,14 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
             QDate lower = Parse_Date(from);
             QDate upper = Parse_Date(to);
             if (lower.isValid() && upper.isValid() && lower > upper) std::swap(lower, upper);
+            // Stored dates may hold an older form ("2026/1/5", "1/5/2026"): compared as days.
             if (lower.isValid()) {
-                where << column + " >= ?";
+                where << "stored_date(" + column + ") >= ?";
                 binds << Date_Text(lower);
             }
             if (upper.isValid()) {
-                where << column + " < ?";
-                binds << Date_Text(upper.addDays(1));
+                where << "stored_date(" + column + ") <= ?";
+                binds << Date_Text(upper);
             }
         } else {
             auto bound = [&](const QString& text) -> QVariant {

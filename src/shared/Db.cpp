@@ -1,12 +1,17 @@
 #include "shared/Db.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+
+#include "shared/Helpers.h"
 
 Connection gConn;
 
@@ -81,6 +86,29 @@ void bindAll(QSqlQuery& q, const QVariantList& binds) {
 }
 }  // namespace
 
+namespace {
+// stored_date(text): a stored date in any of the forms the program reads (yyyy/m/d, the short-date
+// forms of the earlier release, with or without a time) as yyyy/mm/dd, or NULL when it is none.
+// Searches compare dates through it, so rows holding an older form are found like the others.
+void storedDate(sqlite3_context* context, int, sqlite3_value** argv) {
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    if (!text) return sqlite3_result_null(context);
+    const QDate day = Parse_Date(QString::fromUtf8(reinterpret_cast<const char*>(text)));
+    if (!day.isValid()) return sqlite3_result_null(context);
+    const QByteArray out = Date_Text(day).toUtf8();
+    sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+QString addFunctions(const QSqlDatabase& d) {
+    const QVariant v = d.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return "the database driver gives no SQLite handle";
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    if (sqlite3_create_function(h, "stored_date", 1, SQLITE_UTF8, nullptr, storedDate, nullptr, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(h));
+    return {};
+}
+}  // namespace
+
 bool Connection::open(const QString& path, QString* why) {
     if (isOpen()) return true;
     auto fail = [&](const QString& reason) {
@@ -98,7 +126,8 @@ bool Connection::open(const QString& path, QString* why) {
                           "?mode=rw");
         d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
         if (!d.open()) return d.lastError().text();
-        return refusal(d);
+        const QString refused = refusal(d);
+        return refused.isEmpty() ? addFunctions(d) : refused;
     }();
     if (!reason.isEmpty()) return fail(reason);
     m_path = path;
