@@ -316,7 +316,7 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
         if (!where.isEmpty()) sql += " where " + where.join(" and ");
         // The serial no. and the row decide between equal values, so a row never moves between lists.
         const QString dir = order == "desc" ? " desc" : " asc";
-        sql += " order by " + column + dir + ", serial_no" + dir + ", rowid" + dir;
+        sql += " order by " + column + dir + (column == "serial_no" ? QString() : ", serial_no" + dir) + ", rowid" + dir;
     }
 
     QVector<Registration_Row> rows;

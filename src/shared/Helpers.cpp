@@ -89,8 +89,8 @@ QString Normalize_Date(const QString& text) {
 }
 
 QDate Parse_Date(const QString& text) {
-    // The stored form yyyy/mm/dd, read without the general pattern.
-    if (text.size() == 10 && text[4] == '/' && text[7] == '/') {
+    // The stored form yyyy/mm/dd (with or without its time), read without the general pattern.
+    if ((text.size() == 10 || (text.size() > 10 && text[10] == ' ')) && text[4] == '/' && text[7] == '/') {
         int v[3] = {0, 0, 0};
         const int start[3] = {0, 5, 8}, len[3] = {4, 2, 2};
         bool digits = true;
