@@ -144,6 +144,7 @@ private slots:
     void searchByField();
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
+    void gridReadsOnAfterTheDatabaseIsReopened();
     void keysAndMouse();
     void accessibleNames_data();
     void accessibleNames();
@@ -435,6 +436,25 @@ void TestRecords::gridReadsOnlyWhatItShows() {
     QCOMPARE(s->fGrid1Model->cell(0, 1), QString("5000"));
     QCOMPARE(s->fGrid1Model->cell(4999, 1), QString("1"));
     s->hide();
+}
+
+// A restore that fails closes the database and opens it again while the screen stays open: the
+// grid's pages not read yet still come from the database.
+void TestRecords::gridReadsOnAfterTheDatabaseIsReopened() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<500) "
+           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
+           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
+    fx.start();
+    fmGeneral_Record* s = openScreen();
+    QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
+    const QString db = gConn.path();
+    gConn.close();
+    QVERIFY(gConn.open(db));
+    QCOMPARE(s->fGrid1Model->cell(499, 1), QString("500"));
+    QCOMPARE(s->fGrid1Model->cell(100, 1), QString("101"));
 }
 
 void TestRecords::keysAndMouse() {
