@@ -145,6 +145,7 @@ private slots:
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
     void gridReadsOnAfterTheDatabaseIsReopened();
+    void gridKeepsItsRowsWhileTheLevelCheckWrites();
     void keysAndMouse();
     void accessibleNames_data();
     void accessibleNames();
@@ -455,6 +456,32 @@ void TestRecords::gridReadsOnAfterTheDatabaseIsReopened() {
     QVERIFY(gConn.open(db));
     QCOMPARE(s->fGrid1Model->cell(499, 1), QString("500"));
     QCOMPARE(s->fGrid1Model->cell(100, 1), QString("101"));
+}
+
+// The daily level check writes pre-warning rows while the screen shows the history: the pages
+// read afterwards belong to the same search, without rows moved, doubled or left out.
+void TestRecords::gridKeepsItsRowsWhileTheLevelCheckWrites() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<500) "
+           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
+           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
+    fx.start();
+    fmGeneral_Record* s = openScreen();
+    const int total = int(s->fGrid1Model->total());
+    QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
+    // Long since inspected: the check warns it and writes its pre-warning row.
+    fx.sql("update kv_ref set date_of_inspection='2020/01/01'");
+    fmComm::instance()->Check_Low_Level(QString());
+    QCOMPARE(count(fx, "select count(*) from kv_history"), total + 1);
+    QCOMPARE(s->fGrid1Model->total(), qint64(total));
+    QStringList numbers, expected;
+    for (int r = total - 30; r < total; ++r) {
+        numbers << s->fGrid1Model->cell(r, 0) + ":" + s->fGrid1Model->cell(r, 1);
+        expected << QString("%1:%1").arg(r + 1);
+    }
+    QCOMPARE(numbers, expected);
 }
 
 void TestRecords::keysAndMouse() {
