@@ -382,8 +382,12 @@ Record_Query Rows_Present_Now(const Record_Query& q) {
     Record_Query bounded = q;
     // A filter only ("+"): the search keeps the index and order it has.
     bounded.where = (q.where.isEmpty() ? " where " : q.where + " and ") + "+history.auto_serial <= ?";
-    bounded.binds << gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
+    bounded.binds << Highest_History_Serial();
     return bounded;
+}
+
+qint64 Highest_History_Serial() {
+    return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
 QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
