@@ -73,6 +73,18 @@ void addReport(Fixture& fx, qint64 autoSerial, const QString& serial, int cause 
 
 fmGeneral_Record* openScreen() { return Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record); }
 
+// The screen opened from the menu on one lubricator with `rows` history rows, numbered 1, 2, ...
+fmGeneral_Record* openOnHistory(Fixture& fx, int rows) {
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
+           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n",
+           {rows});
+    fx.start();
+    return openScreen();
+}
+
 // The serial nos. of the grid's rows, in order.
 QStringList gridSerials(fmGeneral_Record* s) {
     QStringList out;
@@ -414,13 +426,7 @@ void TestRecords::serialSearchBlockedUntilRegistered() {
 
 void TestRecords::gridReadsOnlyWhatItShows() {
     Fixture fx;
-    fx.addSiteRecord();
-    addLubricator(fx, "S1", 1);
-    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<5000) "
-           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
-           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
-    fx.start();
-    fmGeneral_Record* s = openScreen();
+    fmGeneral_Record* s = openOnHistory(fx, 5000);
     s->resize(1000, 700);
     s->show();
     QCoreApplication::processEvents();
@@ -443,13 +449,7 @@ void TestRecords::gridReadsOnlyWhatItShows() {
 // grid's pages not read yet still come from the database.
 void TestRecords::gridReadsOnAfterTheDatabaseIsReopened() {
     Fixture fx;
-    fx.addSiteRecord();
-    addLubricator(fx, "S1", 1);
-    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<500) "
-           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
-           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
-    fx.start();
-    fmGeneral_Record* s = openScreen();
+    fmGeneral_Record* s = openOnHistory(fx, 500);
     QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
     const QString db = gConn.path();
     gConn.close();
@@ -462,13 +462,7 @@ void TestRecords::gridReadsOnAfterTheDatabaseIsReopened() {
 // read afterwards belong to the same search, without rows moved, doubled or left out.
 void TestRecords::gridKeepsItsRowsWhileTheLevelCheckWrites() {
     Fixture fx;
-    fx.addSiteRecord();
-    addLubricator(fx, "S1", 1);
-    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<500) "
-           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
-           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
-    fx.start();
-    fmGeneral_Record* s = openScreen();
+    fmGeneral_Record* s = openOnHistory(fx, 500);
     const int total = int(s->fGrid1Model->total());
     QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
     // Long since inspected: the check warns it and writes its pre-warning row.
