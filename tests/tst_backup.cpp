@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "monitoring/fmComm.h"
+#include "monitoring/fmPre_Warning.h"
+#include "shared/Controls.h"
 #include "platform/System.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
@@ -139,6 +142,7 @@ private slots:
     void restoreBringsBackAllTables();
     void dailyCheckWaitsForTheNextDay();
     void restoreWithoutSiteRecord();
+    void restoreStartsTheBoardFilterAfresh();
     void restoreTakesColumnsByName();
     void cancelledOrLiveFileRunsSettingsOnly_data();
     void cancelledOrLiveFileRunsSettingsOnly();
@@ -217,6 +221,25 @@ void TestBackup::dailyCheckWaitsForTheNextDay() {
     Platform::advanceClock(24 * 3600);
     QVERIFY(fmComm::instance()->Timer2.fire());
     QCOMPARE(fx.value("select count(*) from kv_ref where etr='stale'").toInt(), 0);
+}
+
+// The board open at a restore closes without its filter outliving the restore: the next opening
+// shows warnings only, newest first, as after a start.
+void TestBackup::restoreStartsTheBoardFilterAfresh() {
+    Fixture fx;
+    MDIForm1* w = startLive(fx);
+    auto* board = Screens::bringToFrontAs<fmPre_Warning>(ScreenCode::Pre_Warning);
+    QVERIFY(board);
+    Select_Option(board->opAll);
+    Select_Option(board->opAsc);
+    restoreFrom(w, makeBackup(fx));
+    QCOMPARE(openScreens(), QList<ScreenCode>{ScreenCode::Home_Page});
+    QVERIFY(gBoard_Warning_Only);
+    QVERIFY(!gBoard_Ascending);
+    board = Screens::bringToFrontAs<fmPre_Warning>(ScreenCode::Pre_Warning);
+    QVERIFY(board);
+    QVERIFY(board->opWarning->isChecked());
+    QVERIFY(board->opDesc->isChecked());
 }
 
 void TestBackup::restoreWithoutSiteRecord() {

@@ -73,6 +73,18 @@ void addReport(Fixture& fx, qint64 autoSerial, const QString& serial, int cause 
 
 fmGeneral_Record* openScreen() { return Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record); }
 
+// The screen opened from the menu on one lubricator with `rows` history rows, numbered 1, 2, ...
+fmGeneral_Record* openOnHistory(Fixture& fx, int rows) {
+    fx.addSiteRecord();
+    addLubricator(fx, "S1", 1);
+    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
+           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n",
+           {rows});
+    fx.start();
+    return openScreen();
+}
+
 // The serial nos. of the grid's rows, in order.
 QStringList gridSerials(fmGeneral_Record* s) {
     QStringList out;
@@ -144,6 +156,8 @@ private slots:
     void searchByField();
     void serialSearchBlockedUntilRegistered();
     void gridReadsOnlyWhatItShows();
+    void gridReadsOnAfterTheDatabaseIsReopened();
+    void gridKeepsItsRowsWhileTheLevelCheckWrites();
     void keysAndMouse();
     void accessibleNames_data();
     void accessibleNames();
@@ -412,13 +426,7 @@ void TestRecords::serialSearchBlockedUntilRegistered() {
 
 void TestRecords::gridReadsOnlyWhatItShows() {
     Fixture fx;
-    fx.addSiteRecord();
-    addLubricator(fx, "S1", 1);
-    fx.sql("with recursive n(i) as (select 1 union all select i+1 from n where i<5000) "
-           "insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, maintenance_date) "
-           "select i, 'S1', 11, 'Nil', '2026/01/01 10:00:00' from n");
-    fx.start();
-    fmGeneral_Record* s = openScreen();
+    fmGeneral_Record* s = openOnHistory(fx, 5000);
     s->resize(1000, 700);
     s->show();
     QCoreApplication::processEvents();
@@ -435,6 +443,39 @@ void TestRecords::gridReadsOnlyWhatItShows() {
     QCOMPARE(s->fGrid1Model->cell(0, 1), QString("5000"));
     QCOMPARE(s->fGrid1Model->cell(4999, 1), QString("1"));
     s->hide();
+}
+
+// A restore that fails closes the database and opens it again while the screen stays open: the
+// grid's pages not read yet still come from the database.
+void TestRecords::gridReadsOnAfterTheDatabaseIsReopened() {
+    Fixture fx;
+    fmGeneral_Record* s = openOnHistory(fx, 500);
+    QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
+    const QString db = gConn.path();
+    gConn.close();
+    QVERIFY(gConn.open(db));
+    QCOMPARE(s->fGrid1Model->cell(499, 1), QString("500"));
+    QCOMPARE(s->fGrid1Model->cell(100, 1), QString("101"));
+}
+
+// The daily level check writes pre-warning rows while the screen shows the history: the pages
+// read afterwards belong to the same search, without rows moved, doubled or left out.
+void TestRecords::gridKeepsItsRowsWhileTheLevelCheckWrites() {
+    Fixture fx;
+    fmGeneral_Record* s = openOnHistory(fx, 500);
+    const int total = int(s->fGrid1Model->total());
+    QCOMPARE(s->fGrid1Model->cell(0, 1), QString("1"));
+    // Long since inspected: the check warns it and writes its pre-warning row.
+    fx.sql("update kv_ref set date_of_inspection='2020/01/01'");
+    fmComm::instance()->Check_Low_Level(QString());
+    QCOMPARE(count(fx, "select count(*) from kv_history"), total + 1);
+    QCOMPARE(s->fGrid1Model->total(), qint64(total));
+    QStringList numbers, expected;
+    for (int r = total - 30; r < total; ++r) {
+        numbers << s->fGrid1Model->cell(r, 0) + ":" + s->fGrid1Model->cell(r, 1);
+        expected << QString("%1:%1").arg(r + 1);
+    }
+    QCOMPARE(numbers, expected);
 }
 
 void TestRecords::keysAndMouse() {

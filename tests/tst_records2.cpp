@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "monitoring/fmComm.h"
 #include "platform/Report.h"
 #include "platform/System.h"
 #include "records/History.h"
@@ -112,6 +113,14 @@ void addHistory(Fixture& fx, const Hist& h) {
            {h.autoSerial, h.serial, h.cause.isNull() ? QVariant(0) : h.cause, h.causeText,
             h.maintain.isNull() ? QVariant(0) : h.maintain, h.maintainText, h.date, h.description,
             h.warningDate.isEmpty() ? QVariant() : QVariant(h.warningDate), h.person});
+}
+
+// The individual record opened on lubricator A1 with `n` records "entry 1" ... "entry n" of one date.
+fmIndividual_Record* openOnEntries(Fixture& fx, int n, const QString& date) {
+    fx.addLubricator("A1", 1);
+    for (int i = 1; i <= n; ++i) addHistory(fx, {i, "A1", 11, "", 11, "", date, QString("entry %1").arg(i), "", ""});
+    startProgram(fx);
+    return openIndividual("A1");
 }
 
 QStringList gridRow(fmIndividual_Record* s, int r) {
@@ -222,6 +231,7 @@ private slots:
     void individualOpensOn();
     void individualHistoryInOrder();
     void individualGridReadsItsPages();
+    void individualGridKeepsItsRowsWhileTheLevelCheckWrites();
     void individualHeader_data();
     void individualHeader();
     void individualTypedSerial();
@@ -499,12 +509,8 @@ void TestRecords2::individualHistoryInOrder() {
 
 void TestRecords2::individualGridReadsItsPages() {
     Fixture fx;
-    fx.addLubricator("A1", 1);
     const int n = 2 * Individual_History_Model::kPageRows + 50;
-    for (int i = 1; i <= n; ++i)
-        addHistory(fx, {i, "A1", 11, "", 11, "", "2026/01/01 10:00:00", QString("entry %1").arg(i), "", ""});
-    startProgram(fx);
-    fmIndividual_Record* s = openIndividual("A1");
+    fmIndividual_Record* s = openOnEntries(fx, n, "2026/01/01 10:00:00");
     QCOMPARE(s->fGrid1Model->rowCount(), n);
     // Newest first across the pages, each row once.
     for (int r : {0, Individual_History_Model::kPageRows - 1, Individual_History_Model::kPageRows, n - 1}) {
@@ -512,6 +518,21 @@ void TestRecords2::individualGridReadsItsPages() {
         QCOMPARE(s->fGrid1Model->cell(r, 4), QString("entry %1").arg(n - r));
     }
     QCOMPARE(s->fGrid1Model->pagesRead(), 3);
+}
+
+// The daily level check writes the shown lubricator's pre-warning row, newer than its records,
+// while the grid shows them: the pages read afterwards hold each record of the opening once.
+void TestRecords2::individualGridKeepsItsRowsWhileTheLevelCheckWrites() {
+    Fixture fx;
+    const int n = 2 * Individual_History_Model::kPageRows + 50;
+    fmIndividual_Record* s = openOnEntries(fx, n, "2019/01/01 10:00:00");
+    QCOMPARE(s->fGrid1Model->cell(0, 4), QString("entry %1").arg(n));
+    fx.sql("update kv_ref set date_of_inspection='2020/01/01'");
+    fmComm::instance()->Check_Low_Level(QString());
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), n + 1);
+    QCOMPARE(s->fGrid1Model->rowCount(), n);
+    for (int r : {Individual_History_Model::kPageRows - 1, Individual_History_Model::kPageRows, n - 1})
+        QCOMPARE(s->fGrid1Model->cell(r, 4), QString("entry %1").arg(n - r));
 }
 
 void TestRecords2::individualHeader_data() {

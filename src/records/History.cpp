@@ -377,6 +377,19 @@ Record_View_Row viewRow(const QSqlQuery& q, qint64 no) {
 
 }  // namespace
 
+Record_Query Rows_Present_Now(const Record_Query& q) {
+    if (q.matchesNothing) return q;
+    Record_Query bounded = q;
+    // A filter only ("+"): the search keeps the index and order it has.
+    bounded.where = (q.where.isEmpty() ? " where " : q.where + " and ") + "+history.auto_serial <= ?";
+    bounded.binds << Highest_History_Serial();
+    return bounded;
+}
+
+qint64 Highest_History_Serial() {
+    return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
+}
+
 QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
     return Record_Reader(q).read(offset, count, total);
 }

@@ -103,6 +103,12 @@ Record_Query Build_Record_Query(int field, const QString& from, const QString& t
 // The rows of a query: how many, and the rows from `offset` on.
 qint64 Count_Records(const Record_Query& q);
 
+// The query kept to the history rows there are now: rows written later (a level check, a gateway
+// event) stay out of it, so that a grid reading its pages one by one keeps the rows it counted.
+Record_Query Rows_Present_Now(const Record_Query& q);
+// The highest history row number there is now (0 for an empty history).
+qint64 Highest_History_Serial();
+
 // One row of the history view (the fields of gRecord_View, in order).
 struct Record_View_Row {
     qint64 no = 0;

@@ -69,12 +69,13 @@ qint64 Count_Individual_History(const QString& serialNo) {
     return gConn.scalar("select count(*) from kv_history where serial_no=?", {serialNo}).toLongLong();
 }
 
-QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset, qint64 count) {
+QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset, qint64 count,
+                                                        qint64 upTo) {
     QSqlQuery q = gConn.exec(
         "select maintenance_date, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, "
-        "description, warning_date, maintenance from kv_history where serial_no=? "
+        "description, warning_date, maintenance from kv_history where serial_no=? and (? < 0 or +auto_serial <= ?) "
         "order by maintenance_date desc, auto_serial desc limit ? offset ?",
-        {serialNo, count < 0 ? qint64(-1) : count, offset});
+        {serialNo, upTo, upTo, count < 0 ? qint64(-1) : count, offset});
     QVector<Individual_History_Row> rows;
     while (Next(q)) {
         Individual_History_Row r;

@@ -35,10 +35,10 @@ struct Individual_History_Row {
 };
 
 // The history rows of the serial no. as given, newest record date first, rows of the same date
-// newest first, open records last: `count` rows from `offset` on (all with a negative count).
-// Throws DbError.
+// newest first, open records last: `count` rows from `offset` on (all with a negative count), of
+// the rows numbered up to `upTo` (all with a negative one). Throws DbError.
 QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset = 0,
-                                                        qint64 count = -1);
+                                                        qint64 count = -1, qint64 upTo = -1);
 // How many history rows the serial no. has. Throws DbError.
 qint64 Count_Individual_History(const QString& serialNo);
 

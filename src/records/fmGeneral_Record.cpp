@@ -117,8 +117,9 @@ void History_Grid_Model::setQuery(const Record_Query& q) {
     m_recent.clear();
     m_pagesRead = 0;
     try {
-        m_total = Count_Records(q);
-        if (m_total > 0) m_reader = std::make_unique<Record_Reader>(q);
+        m_query = Rows_Present_Now(q);
+        m_total = Count_Records(m_query);
+        if (m_total > 0) m_reader = std::make_unique<Record_Reader>(m_query);
     } catch (const DbError& e) {
         qWarning("%s", e.what());  // a query that cannot run shows no rows
         m_total = 0;

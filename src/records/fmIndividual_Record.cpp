@@ -39,7 +39,7 @@ const Individual_History_Row* Individual_History_Model::record(int row) const {
     if (it == m_pages.end()) {
         QVector<Individual_History_Row> rows;
         try {
-            rows = Read_Individual_History(m_serial, page * kPageRows, kPageRows);
+            rows = Read_Individual_History(m_serial, page * kPageRows, kPageRows, m_upTo);
         } catch (const DbError& e) {
             qWarning("%s", e.what());
         }
@@ -93,6 +93,13 @@ void Individual_History_Model::setRecords(const QString& serialNo, qint64 total)
     beginResetModel();
     m_serial = serialNo;
     m_total = total;
+    // Rows written later (a level check) stay out of the pages still to be read.
+    try {
+        m_upTo = Highest_History_Serial();
+    } catch (const DbError& e) {
+        qWarning("%s", e.what());
+        m_upTo = -1;
+    }
     m_empty = 0;
     m_pages.clear();
     m_pagesRead = 0;

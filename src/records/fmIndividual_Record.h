@@ -48,6 +48,7 @@ public:
 private:
     QString m_serial;
     qint64 m_total = 0;
+    qint64 m_upTo = -1;  // highest history row number at the showing
     int m_empty = 0;
     QStringList m_titles;
     mutable QMap<qint64, QVector<Individual_History_Row>> m_pages;

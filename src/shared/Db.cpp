@@ -132,6 +132,7 @@ bool Connection::open(const QString& path, QString* why) {
     if (!reason.isEmpty()) return fail(reason);
     m_path = path;
     m_depth = 0;
+    ++m_openings;
     return true;
 }
 
@@ -184,13 +185,18 @@ bool Connection::hasRow(const QString& sql, const QVariantList& binds) {
     return Next(q);
 }
 
-Statement::Statement(const QString& sql) : m_sql(sql), m_query(db()) {
-    if (!gConn.isOpen()) throw DbError("the database is not open", sql);
+Statement::Statement(const QString& sql) : m_sql(sql) { prepare(); }
+
+void Statement::prepare() {
+    if (!gConn.isOpen()) throw DbError("the database is not open", m_sql);
+    m_query = QSqlQuery(db());
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql);
+    if (!m_query.prepare(m_sql)) throw DbError(m_query.lastError().text(), m_sql);
+    m_opening = gConn.m_openings;
 }
 
 QSqlQuery& Statement::run(const QVariantList& binds) {
+    if (m_opening != gConn.m_openings) prepare();
     m_query.finish();
     bindAll(m_query, binds);
     if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);

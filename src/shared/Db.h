@@ -53,6 +53,7 @@ private:
     friend class Statement;
     QString m_path;
     int m_depth = 0;  // open transaction scopes
+    quint64 m_openings = 0;  // successful opens so far: tells a statement of an earlier opening
 };
 
 extern Connection gConn;
@@ -61,7 +62,8 @@ extern Connection gConn;
 // damaged page, a lock) throws DbError instead of passing for the end. Every loop over rows uses it.
 bool Next(QSqlQuery& q);
 
-// A statement prepared once and run many times (loops over many rows).
+// A statement prepared once and run many times (loops over many rows). Kept while the database is
+// closed and opened again (a restore, an upload), it is prepared afresh on the new connection.
 class Statement {
 public:
     explicit Statement(const QString& sql);
@@ -69,8 +71,10 @@ public:
     QSqlQuery& query() { return m_query; }
 
 private:
+    void prepare();
     QString m_sql;
     QSqlQuery m_query;
+    quint64 m_opening = 0;
 };
 
 // All-or-nothing scope: commits on commit(), rolls back when left without it (also by exception).

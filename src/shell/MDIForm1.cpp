@@ -561,6 +561,9 @@ void MDIForm1::mRestore_Click() {
         // The pre-warning flags in memory described the database that was replaced.
         gLow_Level_Flag.fill(false);
     }
+    // The initial settings start the board's filter afresh: an open board closes before them, so
+    // that the home page closing the screens afterwards saves no filter over the fresh one.
+    Screens::unload(ScreenCode::Pre_Warning);
     gConn.close();
     if (!Form_Load_Initial_Setting()) return;
     Screens::unload(ScreenCode::Home_Page);
