@@ -96,6 +96,8 @@ private slots:
     void guidebookLinksAreNotCut();
     void registrationCaptionsAreNotCut_data() { languages(); }
     void registrationCaptionsAreNotCut();
+    void screenCaptionsAreNotCut_data();
+    void screenCaptionsAreNotCut();
     void calculatorNotesKeepApart_data() { languages(); }
     void calculatorNotesKeepApart();
 
@@ -222,6 +224,48 @@ void TestAccessibility::registrationCaptionsAreNotCut() {
     for (int c = 0; c < reg->lvRegModel->columnCount(); ++c)
         QVERIFY2(reg->lvReg->columnWidth(c) >= reg->lvReg->header()->sectionSizeHint(c),
                  qPrintable(reg->lvRegModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
+void TestAccessibility::screenCaptionsAreNotCut_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("screen");
+    const QStringList screens = {"home page",   "pre-warning board", "general record", "individual record",
+                                 "transfer",    "replace serial",    "print columns",  "abandon miss-out"};
+    for (int lang = 0; lang < 4; ++lang)
+        for (const QString& s : screens)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
+}
+
+// Every caption, button and column title of the screens whole in every language, in the
+// screens' size where it fits at that size.
+void TestAccessibility::screenCaptionsAreNotCut() {
+    QFETCH(int, lang);
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    std::unique_ptr<QWidget> own;
+    QWidget* walked = nullptr;
+    if (screen == "home page") walked = Screens::bringToFront(ScreenCode::Home_Page);
+    else if (screen == "pre-warning board") walked = Screens::bringToFront(ScreenCode::Pre_Warning);
+    else if (screen == "general record") walked = Screens::bringToFront(ScreenCode::General_Record);
+    else if (screen == "individual record") {
+        gSelected_Serial = "S1";
+        walked = Screens::bringToFront(ScreenCode::Individual_Record);
+    } else if (screen == "transfer") walked = Screens::bringToFront(ScreenCode::Transfer);
+    else if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
+    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
+    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
+    if (own) {
+        walked = own.get();
+        own->show();
+        QVERIFY(QTest::qWaitForWindowExposed(own.get()));
+    }
+    QVERIFY(walked);
+    QApplication::processEvents();
+    const QStringList faults = Cut_Captions(walked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestAccessibility::calculatorNotesKeepApart() {

@@ -533,7 +533,9 @@ void fmGeneral_Record::Set_Grid_Layout() {
     fGrid1Model->setTitles(Record_Grid_Titles());
     fGrid1Model->clear();
     const int widths[13] = {500, 1, 1200, 1600, 1200, 1200, 1200, 1600, 6000, 1500, 1000, 1200, 1000};
-    for (int c = 0; c < 13; ++c) fGrid1->setColumnWidth(c, Twips(widths[c]));
+    // A column is at least as wide as its title in the language shown.
+    for (int c = 0; c < 13; ++c)
+        fGrid1->setColumnWidth(c, qMax(Twips(widths[c]), c == 1 ? 0 : Title_Width(fGrid1->horizontalHeader(), c)));
     // A record date with its time shows whole in every language's font.
     const int dateWidth = fGrid1->fontMetrics().horizontalAdvance("0000/00/00 00:00:00") + Twips(150);
     fGrid1->setColumnWidth(9, qMax(fGrid1->columnWidth(9), dateWidth));

@@ -470,7 +470,9 @@ void fmIndividual_Record::setGridRows(const std::function<void()>& change) {
 void fmIndividual_Record::Set_History_Grid_Header() {
     fGrid1Model->setTitles(gridTitles());
     fGrid1Model->setEmptyRows(20);
-    for (int c = 0; c < 6; ++c) fGrid1->setColumnWidth(c, Twips(kGridWidths[c]));
+    // A column is at least as wide as its title in the language shown.
+    for (int c = 0; c < 6; ++c)
+        fGrid1->setColumnWidth(c, qMax(Twips(kGridWidths[c]), Title_Width(fGrid1->header(), c)));
 }
 
 void fmIndividual_Record::Fill_History_Grid(const QString& serialNo, qint64 total) {
