@@ -18,6 +18,8 @@
 #include "monitoring/fmSystem_Parameters.h"
 #include "records/dgRemoveMissOut.h"
 #include "records/dgReplaceSN.h"
+#include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "records/fmSelect_Fields.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
@@ -98,6 +100,8 @@ private slots:
     void registrationCaptionsAreNotCut();
     void screenCaptionsAreNotCut_data();
     void screenCaptionsAreNotCut();
+    void longTextsShowTheirStart_data();
+    void longTextsShowTheirStart();
     void calculatorNotesKeepApart_data() { languages(); }
     void calculatorNotesKeepApart();
 
@@ -266,6 +270,45 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     QApplication::processEvents();
     const QStringList faults = Cut_Captions(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestAccessibility::longTextsShowTheirStart_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("general record") << "general record";
+    QTest::newRow("individual record") << "individual record";
+}
+
+// A lubricator's texts too long for their boxes read from their start, as a user reads them.
+void TestAccessibility::longTextsShowTheirStart() {
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    fx.sql("update kv_ref set install_region='Boiler house north wing, second floor', "
+           "application='Primary crusher drive end bearing'");
+    Screens::unloadAll();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QList<QLineEdit*> boxes;
+    if (screen == "general record") {
+        auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+        QVERIFY(s);
+        QVERIFY(Set_List_Text(s->cobSerial_No, "S1"));
+        s->cobSerial_No_Click();
+        boxes = {s->txInstall_Region, s->txApplication};
+        // An entry a list chooses, longer than the list's box.
+        s->cobMaintain_Properly->addItem("Revised grease volume after the second inspection round");
+        s->cobMaintain_Properly->setCurrentIndex(s->cobMaintain_Properly->count() - 1);
+        QCOMPARE(s->cobMaintain_Properly->lineEdit()->cursorPosition(), 0);
+    } else {
+        gSelected_Serial = "S1";
+        auto* s = Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record);
+        QVERIFY(s);
+        boxes = {s->txInstall_Region, s->txApplication};
+    }
+    for (QLineEdit* box : boxes) {
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), qPrintable(box->objectName()));
+        QCOMPARE(box->cursorPosition(), 0);
+    }
 }
 
 void TestAccessibility::calculatorNotesKeepApart() {

@@ -168,6 +168,7 @@ QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool
     c->setEditable(typed);
     if (typed) c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
+    if (typed) Show_From_Start(c);
     return c;
 }
 
@@ -265,6 +266,7 @@ void fmGeneral_Record::buildControls() {
     laRFID1 = label(f, "laRFID1", 60, 615, 1380);
     txRFID1 = textBox(f, "txRFID1", 1470, 600, 1695, 270);
     txRFID1->setReadOnly(true);
+    Show_From_Start(txRFID1);
     laCause_Of_Issues = label(f, "laCause_Of_Issues", 60, 990, 1380);
     cobCause_Of_Issues = list(f, "cobCause_Of_Issues", 1485, 960, 1695, true);
     buDelete_Cause = button(f, "buDelete_Cause", 3240, 885, 735, 0xFFFFFF);
@@ -302,6 +304,7 @@ void fmGeneral_Record::buildControls() {
         *l = label(d, la, labelLeft, tops[row] + 15, labelWidth);
         *t = textBox(d, tx, left, tops[row], width);
         (*t)->setReadOnly(true);
+        Show_From_Start(*t);
         (*l)->setBuddy(*t);
     };
     detail("laInstall_Region", "txInstall_Region", 0, 0, 1440, 1480, 1215, &laInstall_Region, &txInstall_Region);

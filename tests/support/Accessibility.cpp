@@ -181,6 +181,27 @@ bool shownOnScreen(const QWidget* w, const QWidget* screen) {
     return true;
 }
 
+QString rectText(const QRect& r) {
+    return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where a one-line label draws its caption; the whole control for any other widget.
+QRect drawnAt(const QWidget* w) {
+    const QRect g = w->geometry();
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l) return g;
+    if (l->wordWrap() || !l->pixmap().isNull()) return g;
+    int text = 0;
+    for (const QString& line : plain(l->text()).split('\n')) text = qMax(text, l->fontMetrics().horizontalAdvance(line));
+    text = qMin(g.width(), text + 2 * l->margin());
+    // The ink of the glyphs, not the line's leading, is what two stacked captions must keep apart.
+    const int h = qMin(g.height(), l->fontMetrics().tightBoundingRect(plain(l->text())).height());
+    const int top = g.top() + (g.height() - h) / 2;
+    if (l->alignment() & Qt::AlignRight) return QRect(g.right() + 1 - text, top, text, h);
+    if (l->alignment() & Qt::AlignHCenter) return QRect(g.left() + (g.width() - text) / 2, top, text, h);
+    return QRect(g.left(), top, text, h);
+}
+
 }  // namespace
 
 QStringList Cut_Captions(QWidget* screen) {
@@ -208,6 +229,19 @@ QStringList Cut_Captions(QWidget* screen) {
                     const auto [needAt8, roomAt8] = needAndRoom(w, normal);
                     if (needAt8 <= roomAt8) faults << what + " is drawn smaller although it fits at 8 pt";
                 }
+            }
+        }
+        // A caption drawn over a neighbour, or a neighbour painted over it.
+        if (auto* l = qobject_cast<QLabel*>(w); l && !plain(text).trimmed().isEmpty() && l->parentWidget()) {
+            const QRect mine = drawnAt(l);
+            for (QWidget* s : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (s == l || s->isHidden() || !s->isWidgetType()) continue;
+                auto* other = qobject_cast<QLabel*>(s);
+                if (other && (plain(other->text()).trimmed().isEmpty() || !other->pixmap().isNull() || s < l)) continue;
+                const QRect theirs = other ? drawnAt(s) : s->geometry();
+                if (mine.intersects(theirs))
+                    faults << QString("%1 \"%2\" %3 overlaps %4 %5")
+                                  .arg(l->objectName(), plain(text), rectText(mine), s->objectName(), rectText(theirs));
             }
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
