@@ -100,6 +100,8 @@ private slots:
     void registrationCaptionsAreNotCut();
     void screenCaptionsAreNotCut_data();
     void screenCaptionsAreNotCut();
+    void fileDialogsSpeakTheLanguage_data() { languages(); }
+    void fileDialogsSpeakTheLanguage();
     void longTextsShowTheirStart_data();
     void longTextsShowTheirStart();
     void calculatorNotesKeepApart_data() { languages(); }
@@ -270,6 +272,27 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     QApplication::processEvents();
     const QStringList faults = Cut_Captions(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// The backup's and the restore's file dialogs name the kind of file in the user's language.
+void TestAccessibility::fileDialogsSpeakTheLanguage() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    Platform::Script::clearShown();
+    Platform::Script::answerText("");
+    w->mBackup_Click();
+    Platform::Script::answerText("");
+    w->mRestore_Click();
+    const QStringList words = {"Database", "資料庫", "数据库", "Base de datos"};
+    int fileDialogs = 0;
+    for (const Platform::DialogRecord& r : fx.dialogs()) {
+        if (r.kind != "open" && r.kind != "save") continue;
+        ++fileDialogs;
+        QVERIFY2(r.filter.startsWith(words[lang] + " ("), qPrintable(r.filter));
+        QVERIFY(r.filter.endsWith("(*.mdb)"));
+    }
+    QCOMPARE(fileDialogs, 2);
 }
 
 void TestAccessibility::longTextsShowTheirStart_data() {
