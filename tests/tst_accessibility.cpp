@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -322,6 +323,13 @@ void TestAccessibility::longTextsShowTheirStart() {
         s->cobMaintain_Properly->addItem("Revised grease volume after the second inspection round");
         s->cobMaintain_Properly->setCurrentIndex(s->cobMaintain_Properly->count() - 1);
         QCOMPARE(s->cobMaintain_Properly->lineEdit()->cursorPosition(), 0);
+        // Its drop-down shows every entry whole.
+        s->cobMaintain_Properly->showPopup();
+        QAbstractItemView* popup = s->cobMaintain_Properly->view();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY2(popup->viewport()->width() >= popup->sizeHintForColumn(0),
+                 qPrintable(QString("%1 px for %2").arg(popup->viewport()->width()).arg(popup->sizeHintForColumn(0))));
+        s->cobMaintain_Properly->hidePopup();
     } else {
         gSelected_Serial = "S1";
         auto* s = Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record);

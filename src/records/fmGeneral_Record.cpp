@@ -169,6 +169,7 @@ QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool
     if (typed) c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
     if (typed) Show_From_Start(c);
+    Fit_Popup_To_Entries(c);
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "shared/Controls.h"
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 
 namespace {
@@ -100,4 +102,18 @@ void Show_From_Start(QWidget* box) {
             if (now != 0 && line->isReadOnly() && !line->hasFocus()) line->setCursorPosition(0);
         });
     }
+}
+
+void Fit_Popup_To_Entries(QComboBox* list) {
+    const auto fit = [list] {
+        QAbstractItemView* v = list->view();
+        const int scrollBar = list->count() > list->maxVisibleItems() ? v->verticalScrollBar()->sizeHint().width() : 0;
+        v->setMinimumWidth(v->sizeHintForColumn(0) + 2 * v->frameWidth() + scrollBar);
+    };
+    QAbstractItemModel* m = list->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(m, &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, list, fit);
+    fit();
 }
