@@ -75,6 +75,34 @@ void doAction(QWidget* control, const QString& action) {
     a->actionInterface()->doAction(action);
 }
 
+// Opens a screen of the started program by its name; a dialog of its own is made in `own`.
+QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
+    if (screen == "shell") return w;
+    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
+    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
+    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
+    if (screen == "registration") return Screens::bringToFront(ScreenCode::Registration);
+    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
+    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
+    if (screen == "general record") return Screens::bringToFront(ScreenCode::General_Record);
+    if (screen == "individual record") {
+        gSelected_Serial = "S1";
+        return Screens::bringToFront(ScreenCode::Individual_Record);
+    }
+    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
+    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
+    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
+    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
+    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
+    else if (screen == "date picker") own = std::make_unique<fmCalendar>();
+    else if (screen == "account check") {
+        auto* check = new fmCheck_Account;
+        own.reset(check);
+        if (!check->Form_Load()) return nullptr;
+    }
+    return own.get();
+}
+
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -134,38 +162,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
     Fixture fx;
     MDIForm1* w = startIn(fx, lang);
     std::unique_ptr<QWidget> own;
-    QWidget* walked = nullptr;
-    if (screen == "shell") walked = w;
-    else if (screen == "home page") walked = Screens::bringToFront(ScreenCode::Home_Page);
-    else if (screen == "guidebook") walked = Screens::bringToFront(ScreenCode::Guidebook);
-    else if (screen == "user set up") walked = Screens::bringToFront(ScreenCode::User_Set_Up);
-    else if (screen == "registration") walked = Screens::bringToFront(ScreenCode::Registration);
-    else if (screen == "calculator") walked = Screens::bringToFront(ScreenCode::Calculation);
-    else if (screen == "pre-warning board") walked = Screens::bringToFront(ScreenCode::Pre_Warning);
-    else if (screen == "general record") walked = Screens::bringToFront(ScreenCode::General_Record);
-    else if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        walked = Screens::bringToFront(ScreenCode::Individual_Record);
-    } else if (screen == "transfer") walked = Screens::bringToFront(ScreenCode::Transfer);
-    else if (screen == "replace serial") {
-        own = std::make_unique<dgReplaceSN>();
-        walked = own.get();
-    } else if (screen == "print columns") {
-        own = std::make_unique<fmSelect_Fields>();
-        walked = own.get();
-    } else if (screen == "abandon miss-out") {
-        own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
-        walked = own.get();
-    } else if (screen == "system parameters") walked = fmSystem_Parameters::showWindow(w);
-    else if (screen == "date picker") {
-        own = std::make_unique<fmCalendar>();
-        walked = own.get();
-    } else if (screen == "account check") {
-        auto* check = new fmCheck_Account;
-        own.reset(check);
-        QVERIFY(check->Form_Load());
-        walked = check;
-    }
+    QWidget* walked = openByName(w, screen, own);
     QVERIFY(walked);
     const QStringList faults = Missing_Accessible_Names(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -253,19 +250,8 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     std::unique_ptr<QWidget> own;
-    QWidget* walked = nullptr;
-    if (screen == "home page") walked = Screens::bringToFront(ScreenCode::Home_Page);
-    else if (screen == "pre-warning board") walked = Screens::bringToFront(ScreenCode::Pre_Warning);
-    else if (screen == "general record") walked = Screens::bringToFront(ScreenCode::General_Record);
-    else if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        walked = Screens::bringToFront(ScreenCode::Individual_Record);
-    } else if (screen == "transfer") walked = Screens::bringToFront(ScreenCode::Transfer);
-    else if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
-    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
-    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
+    QWidget* walked = openByName(w, screen, own);
     if (own) {
-        walked = own.get();
         own->show();
         QVERIFY(QTest::qWaitForWindowExposed(own.get()));
     }
