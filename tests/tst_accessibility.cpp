@@ -235,9 +235,18 @@ void TestAccessibility::screenCaptionsAreNotCut_data() {
     QTest::addColumn<QString>("screen");
     const QStringList screens = {"home page",   "pre-warning board", "general record", "individual record",
                                  "transfer",    "replace serial",    "print columns",  "abandon miss-out"};
+    QTest::addColumn<int>("before");  // the language the screen was opened in, -1: the same
     for (int lang = 0; lang < 4; ++lang)
-        for (const QString& s : screens)
-            QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
+        for (const QString& s : screens) {
+            QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s << -1;
+            // A screen open while the user switches keeps no room made for the captions before.
+            if (!s.contains(' ') || s.endsWith("record") || s.endsWith("board"))
+                for (int before = 0; before < 4; ++before)
+                    if (before != lang)
+                        QTest::newRow(qPrintable(QString("%1 %2 after %3").arg(Text_Table_Name(lang), s,
+                                                                               Text_Table_Name(before))))
+                            << lang << s << before;
+        }
 }
 
 // Every caption, button and column title of the screens whole in every language, in the
@@ -245,12 +254,18 @@ void TestAccessibility::screenCaptionsAreNotCut_data() {
 void TestAccessibility::screenCaptionsAreNotCut() {
     QFETCH(int, lang);
     QFETCH(QString, screen);
+    QFETCH(int, before);
     Fixture fx;
-    MDIForm1* w = startIn(fx, lang);
+    MDIForm1* w = startIn(fx, before < 0 ? lang : before);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     std::unique_ptr<QWidget> own;
     QWidget* walked = openByName(w, screen, own);
+    if (before >= 0) {
+        switchTo(w, lang);
+        QApplication::processEvents();
+        walked = openByName(w, screen, own);
+    }
     if (own) {
         own->show();
         QVERIFY(QTest::qWaitForWindowExposed(own.get()));
