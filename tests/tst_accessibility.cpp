@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include "monitoring/fmSystem_Parameters.h"
 #include "records/dgRemoveMissOut.h"
 #include "records/dgReplaceSN.h"
+#include "records/fmGeneral_Record.h"
+#include "records/fmIndividual_Record.h"
 #include "records/fmSelect_Fields.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
@@ -72,6 +75,34 @@ void doAction(QWidget* control, const QString& action) {
     a->actionInterface()->doAction(action);
 }
 
+// Opens a screen of the started program by its name; a dialog of its own is made in `own`.
+QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
+    if (screen == "shell") return w;
+    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
+    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
+    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
+    if (screen == "registration") return Screens::bringToFront(ScreenCode::Registration);
+    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
+    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
+    if (screen == "general record") return Screens::bringToFront(ScreenCode::General_Record);
+    if (screen == "individual record") {
+        gSelected_Serial = "S1";
+        return Screens::bringToFront(ScreenCode::Individual_Record);
+    }
+    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
+    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
+    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
+    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
+    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
+    else if (screen == "date picker") own = std::make_unique<fmCalendar>();
+    else if (screen == "account check") {
+        auto* check = new fmCheck_Account;
+        own.reset(check);
+        if (!check->Form_Load()) return nullptr;
+    }
+    return own.get();
+}
+
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -96,6 +127,12 @@ private slots:
     void guidebookLinksAreNotCut();
     void registrationCaptionsAreNotCut_data() { languages(); }
     void registrationCaptionsAreNotCut();
+    void screenCaptionsAreNotCut_data();
+    void screenCaptionsAreNotCut();
+    void fileDialogsSpeakTheLanguage_data() { languages(); }
+    void fileDialogsSpeakTheLanguage();
+    void longTextsShowTheirStart_data();
+    void longTextsShowTheirStart();
     void calculatorNotesKeepApart_data() { languages(); }
     void calculatorNotesKeepApart();
 
@@ -125,38 +162,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
     Fixture fx;
     MDIForm1* w = startIn(fx, lang);
     std::unique_ptr<QWidget> own;
-    QWidget* walked = nullptr;
-    if (screen == "shell") walked = w;
-    else if (screen == "home page") walked = Screens::bringToFront(ScreenCode::Home_Page);
-    else if (screen == "guidebook") walked = Screens::bringToFront(ScreenCode::Guidebook);
-    else if (screen == "user set up") walked = Screens::bringToFront(ScreenCode::User_Set_Up);
-    else if (screen == "registration") walked = Screens::bringToFront(ScreenCode::Registration);
-    else if (screen == "calculator") walked = Screens::bringToFront(ScreenCode::Calculation);
-    else if (screen == "pre-warning board") walked = Screens::bringToFront(ScreenCode::Pre_Warning);
-    else if (screen == "general record") walked = Screens::bringToFront(ScreenCode::General_Record);
-    else if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        walked = Screens::bringToFront(ScreenCode::Individual_Record);
-    } else if (screen == "transfer") walked = Screens::bringToFront(ScreenCode::Transfer);
-    else if (screen == "replace serial") {
-        own = std::make_unique<dgReplaceSN>();
-        walked = own.get();
-    } else if (screen == "print columns") {
-        own = std::make_unique<fmSelect_Fields>();
-        walked = own.get();
-    } else if (screen == "abandon miss-out") {
-        own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
-        walked = own.get();
-    } else if (screen == "system parameters") walked = fmSystem_Parameters::showWindow(w);
-    else if (screen == "date picker") {
-        own = std::make_unique<fmCalendar>();
-        walked = own.get();
-    } else if (screen == "account check") {
-        auto* check = new fmCheck_Account;
-        own.reset(check);
-        QVERIFY(check->Form_Load());
-        walked = check;
-    }
+    QWidget* walked = openByName(w, screen, own);
     QVERIFY(walked);
     const QStringList faults = Missing_Accessible_Names(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -222,6 +228,119 @@ void TestAccessibility::registrationCaptionsAreNotCut() {
     for (int c = 0; c < reg->lvRegModel->columnCount(); ++c)
         QVERIFY2(reg->lvReg->columnWidth(c) >= reg->lvReg->header()->sectionSizeHint(c),
                  qPrintable(reg->lvRegModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
+void TestAccessibility::screenCaptionsAreNotCut_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("screen");
+    const QStringList screens = {"home page",   "pre-warning board", "general record", "individual record",
+                                 "transfer",    "replace serial",    "print columns",  "abandon miss-out"};
+    QTest::addColumn<int>("before");  // the language the screen was opened in, -1: the same
+    for (int lang = 0; lang < 4; ++lang)
+        for (const QString& s : screens) {
+            QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s << -1;
+            // A screen open while the user switches keeps no room made for the captions before.
+            if (!s.contains(' ') || s.endsWith("record") || s.endsWith("board"))
+                for (int before = 0; before < 4; ++before)
+                    if (before != lang)
+                        QTest::newRow(qPrintable(QString("%1 %2 after %3").arg(Text_Table_Name(lang), s,
+                                                                               Text_Table_Name(before))))
+                            << lang << s << before;
+        }
+}
+
+// Every caption, button and column title of the screens whole in every language, in the
+// screens' size where it fits at that size.
+void TestAccessibility::screenCaptionsAreNotCut() {
+    QFETCH(int, lang);
+    QFETCH(QString, screen);
+    QFETCH(int, before);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, before < 0 ? lang : before);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    std::unique_ptr<QWidget> own;
+    QWidget* walked = openByName(w, screen, own);
+    if (before >= 0) {
+        switchTo(w, lang);
+        QApplication::processEvents();
+        walked = openByName(w, screen, own);
+    }
+    if (own) {
+        own->show();
+        QVERIFY(QTest::qWaitForWindowExposed(own.get()));
+    }
+    QVERIFY(walked);
+    QApplication::processEvents();
+    const QStringList faults = Cut_Captions(walked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// The backup's and the restore's file dialogs name the kind of file in the user's language.
+void TestAccessibility::fileDialogsSpeakTheLanguage() {
+    QFETCH(int, lang);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    Platform::Script::clearShown();
+    Platform::Script::answerText("");
+    w->mBackup_Click();
+    Platform::Script::answerText("");
+    w->mRestore_Click();
+    const QStringList words = {"Database", "資料庫", "数据库", "Base de datos"};
+    int fileDialogs = 0;
+    for (const Platform::DialogRecord& r : fx.dialogs()) {
+        if (r.kind != "open" && r.kind != "save") continue;
+        ++fileDialogs;
+        QVERIFY2(r.filter.startsWith(words[lang] + " ("), qPrintable(r.filter));
+        QVERIFY(r.filter.endsWith("(*.mdb)"));
+    }
+    QCOMPARE(fileDialogs, 2);
+}
+
+void TestAccessibility::longTextsShowTheirStart_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("general record") << "general record";
+    QTest::newRow("individual record") << "individual record";
+}
+
+// A lubricator's texts too long for their boxes read from their start, as a user reads them.
+void TestAccessibility::longTextsShowTheirStart() {
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startWithData(fx);
+    fx.sql("update kv_ref set install_region='Boiler house north wing, second floor', "
+           "application='Primary crusher drive end bearing'");
+    Screens::unloadAll();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QList<QLineEdit*> boxes;
+    if (screen == "general record") {
+        auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+        QVERIFY(s);
+        QVERIFY(Set_List_Text(s->cobSerial_No, "S1"));
+        s->cobSerial_No_Click();
+        boxes = {s->txInstall_Region, s->txApplication};
+        // An entry a list chooses, longer than the list's box.
+        s->cobMaintain_Properly->addItem("Revised grease volume after the second inspection round");
+        s->cobMaintain_Properly->setCurrentIndex(s->cobMaintain_Properly->count() - 1);
+        QCOMPARE(s->cobMaintain_Properly->lineEdit()->cursorPosition(), 0);
+        // Its drop-down shows every entry whole.
+        s->cobMaintain_Properly->showPopup();
+        QAbstractItemView* popup = s->cobMaintain_Properly->view();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY2(popup->viewport()->width() >= popup->sizeHintForColumn(0),
+                 qPrintable(QString("%1 px for %2").arg(popup->viewport()->width()).arg(popup->sizeHintForColumn(0))));
+        s->cobMaintain_Properly->hidePopup();
+    } else {
+        gSelected_Serial = "S1";
+        auto* s = Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record);
+        QVERIFY(s);
+        boxes = {s->txInstall_Region, s->txApplication};
+    }
+    for (QLineEdit* box : boxes) {
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), qPrintable(box->objectName()));
+        QCOMPARE(box->cursorPosition(), 0);
+    }
 }
 
 void TestAccessibility::calculatorNotesKeepApart() {

@@ -175,6 +175,8 @@ private slots:
     void previewUnderScript();
     void previewSaveAndPrint();
     void previewLaysOutBetweenEvents();
+    void printoutCaptionsFitTheirBoxes_data();
+    void printoutCaptionsFitTheirBoxes();
 
     // ---- the site record printout ---------------------------------------------------------------
     void composedValues_data();
@@ -294,6 +296,59 @@ void TestReports::labelsInTheCurrentLanguage() {
     QCOMPARE(itemsOf(*r, 0, "laPage")[0].text, Res_Text(108, language));
     QCOMPARE(itemsOf(*r, 0, "laTitle")[0].text, QString("Head"));  // a fixed caption stays
     QVERIFY(!Res_Text(108, language).isEmpty());
+}
+
+void TestReports::printoutCaptionsFitTheirBoxes_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("language");
+    // The registration list has a layout for English and one for the other languages.
+    const QList<QPair<QString, QList<int>>> printouts = {{"DataReport1", {0, 1, 2, 3}}, {"DataReport2", {0}},
+                                                         {"DataReport3", {0, 1, 2, 3}}, {"DataReport4", {0, 1, 2, 3}},
+                                                         {"DataReport5", {0, 1, 2, 3}}, {"DataReport7", {1, 2, 3}}};
+    for (const auto& [layout, languages] : printouts)
+        for (int lang : languages)
+            QTest::newRow(qPrintable(layout + " " + Text_Table_Name(lang))) << layout << lang;
+}
+
+// Every caption a printout takes from the text tables reads whole in its box: no word wider than
+// the box, and as many lines as the box holds (unless the box grows with its text).
+void TestReports::printoutCaptionsFitTheirBoxes() {
+    QFETCH(QString, layout);
+    QFETCH(int, language);
+    Fixture fx;
+    auto r = Report::create(layout);
+    QVERIFY(r);
+    r->applyTexts([language](int n) { return Res_Text(n, language); });
+    // Measured on a device of one dot per twip, as the layouts are drawn.
+    QImage twips(1, 1, QImage::Format_RGB32);
+    twips.setDotsPerMeterX(int(1440 / 0.0254 + 0.5));
+    twips.setDotsPerMeterY(int(1440 / 0.0254 + 0.5));
+    QStringList faults;
+    for (const auto& band : r->layout().bands)
+        for (const auto& c : band.controls) {
+            if (c.type != Platform::ReportControl::Label || c.textParts.isEmpty() || !c.visible) continue;
+            QFont f(c.font.name);
+            f.setPointSizeF(c.font.size);
+            f.setBold(c.font.bold);
+            f.setItalic(c.font.italic);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            const QFontMetricsF m(f, &twips);
+            const QString what = QString("%1 \"%2\" in %3 x %4").arg(c.name, c.caption).arg(c.width).arg(c.height);
+            // Chinese wraps between any two characters; other scripts between words.
+            const bool wide = c.caption.contains(QRegularExpression("[\\x{2E80}-\\x{FFFF}]"));
+            for (const QString& word : c.caption.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                if (!wide && m.horizontalAdvance(word) > c.width)
+                    faults << what + QString(": \"%1\" takes %2 twips").arg(word).arg(m.horizontalAdvance(word));
+            if (c.canGrow) continue;
+            // The first line always shows; the lines after it as far as the box holds them.
+            const double line = m.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, c.caption).height();
+            const double height =
+                m.boundingRect(QRectF(0, 0, c.width, 1e6), Qt::AlignTop | Qt::TextWordWrap, c.caption).height();
+            const int lines = qRound(height / line);
+            if (lines > std::max(1.0, std::floor(c.height / line + 0.01)))
+                faults << what + QString(": takes %1 lines of %2 twips").arg(lines).arg(line);
+        }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestReports::boundFields() {

@@ -239,6 +239,8 @@ private slots:
     void englishTexts_data();
     void englishTexts();
     void differencesOfKind();
+    void everyTextTranslated_data();
+    void everyTextTranslated();
     void languageNamesInTheirOwnLanguage();
     void chineseScriptsNotMixed();
     void everyTextHasGlyphs();
@@ -1197,6 +1199,27 @@ void TestShell::differencesOfKind() {
     QCOMPARE(Res_Text(334, 3), QString("Español"));
     // Text 94 holds the motor tab's note in the other languages.
     for (int lang = 1; lang < kLanguageCount; ++lang) QVERIFY(Res_Text(94, lang).size() > 40);
+}
+
+void TestShell::everyTextTranslated_data() {
+    QTest::addColumn<int>("lang");
+    // The texts a language writes as English does: units, names, and words both languages share.
+    QTest::addColumn<QList<int>>("same");
+    const QList<int> everywhere = {8, 39, 102, 112, 207};
+    QTest::newRow("tw") << 1 << (everywhere + QList<int>{95});
+    QTest::newRow("cn") << 2 << (everywhere + QList<int>{95});
+    QTest::newRow("sp") << 3 << (everywhere + QList<int>{24, 122, 155, 271, 330});
+}
+
+// A text the user reads in another language is not left in English.
+void TestShell::everyTextTranslated() {
+    QFETCH(int, lang);
+    QFETCH(QList<int>, same);
+    QStringList left;
+    for (int n = 1; n <= kTextCount; ++n)
+        if (!Res_Text(n, 0).isEmpty() && Res_Text(n, lang) == Res_Text(n, 0) && !same.contains(n))
+            left << QString("%1 \"%2\"").arg(n).arg(Res_Text(n, 0));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
 }
 
 void TestShell::languageNamesInTheirOwnLanguage() {

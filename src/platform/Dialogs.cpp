@@ -234,7 +234,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 
 QString GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter) {
     DialogRecord r{"open", {}, Buttons::OKCancel, Icon::None, DefaultButton::First, titleOr(title),
-                   initialPath, {}};
+                   initialPath, {}, filter};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, initialPath, filter);
@@ -242,7 +242,7 @@ QString GetOpenFileName(const QString& title, const QString& initialPath, const 
 
 QString GetSaveFileName(const QString& title, const QString& initialPath, const QString& filter) {
     DialogRecord r{"save", {}, Buttons::OKCancel, Icon::None, DefaultButton::First, titleOr(title),
-                   initialPath, {}};
+                   initialPath, {}, filter};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, initialPath, filter);

@@ -48,6 +48,7 @@ struct DialogRecord {
     QString title;
     QString initialPath;  // file dialogs and the input box's default text
     QStringList buttonTexts;  // message boxes: the words on their buttons, from the left
+    QString filter;           // file dialogs: the kinds of file offered
 };
 
 QString nameOf(Buttons b);

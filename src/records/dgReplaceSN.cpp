@@ -24,7 +24,8 @@ dgReplaceSN::dgReplaceSN(QWidget* parent) : QDialog(parent) {
     Picture1->setProperty("picture", true);
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(Twips(480)));
-    msgLB = Make_Twips<QLabel>(this, "msgLB", 840, 360, 3765, 375);
+    // Room for the two lines the message takes in every language.
+    msgLB = Make_Twips<QLabel>(this, "msgLB", 840, 300, 3765, 510);
     msgLB->setWordWrap(true);
     snLB = Make_Twips<QLabel>(this, "snLB", 600, 900, 1005, 255);
     snLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

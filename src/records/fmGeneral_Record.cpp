@@ -169,6 +169,8 @@ QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool
     c->setEditable(typed);
     if (typed) c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
+    if (typed) Show_From_Start(c);
+    Fit_Popup_To_Entries(c);
     return c;
 }
 
@@ -266,6 +268,7 @@ void fmGeneral_Record::buildControls() {
     laRFID1 = label(f, "laRFID1", 60, 615, 1380);
     txRFID1 = textBox(f, "txRFID1", 1470, 600, 1695, 270);
     txRFID1->setReadOnly(true);
+    Show_From_Start(txRFID1);
     laCause_Of_Issues = label(f, "laCause_Of_Issues", 60, 990, 1380);
     cobCause_Of_Issues = list(f, "cobCause_Of_Issues", 1485, 960, 1695, true);
     buDelete_Cause = button(f, "buDelete_Cause", 3240, 885, 735, 0xFFFFFF);
@@ -303,6 +306,7 @@ void fmGeneral_Record::buildControls() {
         *l = label(d, la, labelLeft, tops[row] + 15, labelWidth);
         *t = textBox(d, tx, left, tops[row], width);
         (*t)->setReadOnly(true);
+        Show_From_Start(*t);
         (*l)->setBuddy(*t);
     };
     detail("laInstall_Region", "txInstall_Region", 0, 0, 1440, 1480, 1215, &laInstall_Region, &txInstall_Region);
@@ -534,7 +538,9 @@ void fmGeneral_Record::Set_Grid_Layout() {
     fGrid1Model->setTitles(Record_Grid_Titles());
     fGrid1Model->clear();
     const int widths[13] = {500, 1, 1200, 1600, 1200, 1200, 1200, 1600, 6000, 1500, 1000, 1200, 1000};
-    for (int c = 0; c < 13; ++c) fGrid1->setColumnWidth(c, Twips(widths[c]));
+    // A column is at least as wide as its title in the language shown.
+    for (int c = 0; c < 13; ++c)
+        fGrid1->setColumnWidth(c, qMax(Twips(widths[c]), c == 1 ? 0 : Title_Width(fGrid1->horizontalHeader(), c)));
     // A record date with its time shows whole in every language's font.
     const int dateWidth = fGrid1->fontMetrics().horizontalAdvance("0000/00/00 00:00:00") + Twips(150);
     fGrid1->setColumnWidth(9, qMax(fGrid1->columnWidth(9), dateWidth));

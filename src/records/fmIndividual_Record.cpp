@@ -144,6 +144,7 @@ QLabel* caption(QWidget* parent, const char* name, int col, int row, bool bold =
 QLineEdit* field(QWidget* parent, const char* name, int col, int row, int width, QLabel* label) {
     auto* t = Make_Twips<QLineEdit>(parent, name, kCol[col], kRow[row], width, 285);
     t->setReadOnly(true);
+    Show_From_Start(t);
     label->setBuddy(t);
     return t;
 }
@@ -234,9 +235,10 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     laEquipment_No = caption(f, "laEquipment_No", 0, 2);
     txEquipment_No = field(f, "txEquipment_No", 0, 2, 1215, laEquipment_No);
     laInitial_Setting = caption(f, "laInitial_Setting", 1, 2);
-    txInitial_Setting = field(f, "txInitial_Setting", 1, 2, 975, laInitial_Setting);
+    // A box of five characters, like the interval's, leaves its unit room for a word.
+    txInitial_Setting = field(f, "txInitial_Setting", 1, 2, 735, laInitial_Setting);
     txInitial_Setting->setMaxLength(5);
-    laM2 = unit(f, "laM2", kCol[1] + 1005, 2, 240);
+    laM2 = unit(f, "laM2", kCol[1] + 765, 2, 480);
     laRelubrication_Interval = caption(f, "laRelubrication_Interval", 2, 2);
     txInterval = field(f, "txInterval", 2, 2, 735, laRelubrication_Interval);
     laHrs = unit(f, "laHrs", kCol[2] + 765, 2, 330);
@@ -477,7 +479,9 @@ void fmIndividual_Record::setGridRows(const std::function<void()>& change) {
 void fmIndividual_Record::Set_History_Grid_Header() {
     fGrid1Model->setTitles(gridTitles());
     fGrid1Model->setEmptyRows(20);
-    for (int c = 0; c < 6; ++c) fGrid1->setColumnWidth(c, Twips(kGridWidths[c]));
+    // A column is at least as wide as its title in the language shown.
+    for (int c = 0; c < 6; ++c)
+        fGrid1->setColumnWidth(c, qMax(Twips(kGridWidths[c]), Title_Width(fGrid1->header(), c)));
 }
 
 void fmIndividual_Record::Fill_History_Grid(const QString& serialNo, qint64 total) {

@@ -1,4 +1,7 @@
 #include "shared/Controls.h"
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QScrollBar>
 
 
 namespace {
@@ -85,4 +88,32 @@ bool Set_List_Text(QComboBox* list, const QString& text) {
     if (i < 0) return false;
     Set_List_Index(list, i);
     return true;
+}
+
+void Show_From_Start(QWidget* box) {
+    if (auto* list = qobject_cast<QComboBox*>(box)) {
+        QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] {
+            if (list->lineEdit()) list->lineEdit()->setCursorPosition(0);
+        });
+    } else if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        // Every setText puts the cursor at the end, a text it already holds too; a user reading the
+        // box with the focus in it moves the cursor freely.
+        QObject::connect(line, &QLineEdit::cursorPositionChanged, line, [line](int, int now) {
+            if (now != 0 && line->isReadOnly() && !line->hasFocus()) line->setCursorPosition(0);
+        });
+    }
+}
+
+void Fit_Popup_To_Entries(QComboBox* list) {
+    const auto fit = [list] {
+        QAbstractItemView* v = list->view();
+        const int scrollBar = list->count() > list->maxVisibleItems() ? v->verticalScrollBar()->sizeHint().width() : 0;
+        v->setMinimumWidth(v->sizeHintForColumn(0) + 2 * v->frameWidth() + scrollBar);
+    };
+    QAbstractItemModel* m = list->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(m, &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, list, fit);
+    fit();
 }

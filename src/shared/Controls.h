@@ -25,3 +25,11 @@ void Set_List_Index(QComboBox* list, int index);
 // Chooses the first list entry with exactly this text, as setting a list's text does; false (and
 // nothing changed) when there is none.
 bool Set_List_Text(QComboBox* list, const QString& text);
+
+// A text too long for its box shows from its first character when it is put there by code (a read
+// only box, or an entry a list chooses), not scrolled to its end.
+void Show_From_Start(QWidget* box);
+
+// A list's drop-down is as wide as its longest entry (never narrower than the list), so no entry
+// shows cut in the middle.
+void Fit_Popup_To_Entries(QComboBox* list);

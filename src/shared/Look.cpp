@@ -1,6 +1,13 @@
 #include "shared/Look.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextCharFormat>
 #include <QPalette>
 
@@ -295,11 +302,49 @@ void widenIntoFreeRoom(QLabel* label) {
 }
 }  // namespace
 
+namespace {
+// Whether a control's caption is wider than the room it is drawn in. A push button's size hint
+// keeps the style's minimum width and an option's the focus frame's margin: neither is room the
+// caption needs.
+bool captionTooWide(const QWidget* control) {
+    auto* b = qobject_cast<const QAbstractButton*>(control);
+    if (!b) return control->sizeHint().width() > control->width();
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    QString text = b->text();
+    text.remove(QRegularExpression("&(?!&)"));
+    int need = 0;
+    for (const QString& line : text.split('\n')) need = qMax(need, b->fontMetrics().horizontalAdvance(line));
+    QStyle* style = b->style();
+    if (qobject_cast<const QPushButton*>(b)) {
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
+        return need > style->subElementRect(QStyle::SE_PushButtonContents, &o, b).width() - margin;
+    }
+    const bool option = qobject_cast<const QRadioButton*>(b);
+    if (!option && !qobject_cast<const QCheckBox*>(b)) return b->sizeHint().width() > b->width();
+    return need > style->subElementRect(option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, b)
+                      .width();
+}
+}  // namespace
+
 void Fit_Label_Text(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) widenIntoFreeRoom(label);
     QFont f = control->font();
-    while (control->sizeHint().width() > control->width() && f.pointSizeF() > 6.5) {
+    while (captionTooWide(control) && f.pointSizeF() > 6.5) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         control->setFont(f);
     }
+}
+
+int Title_Width(const QHeaderView* header, int section) {
+    const QString title = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
+    QStyleOptionHeader o;
+    o.initFrom(header);
+    o.section = section;
+    int width = header->fontMetrics().horizontalAdvance(title) +
+                2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &o, header);
+    if (header->isSortIndicatorShown()) width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, &o, header);
+    return width;
 }

@@ -33,6 +33,7 @@ extern QColor gColor_Calendar_Title;
 void Init_Colours();
 
 class QWidget;
+class QHeaderView;
 
 // Arial 8 points on every control of a screen, its designed bold and italic kept. Pictures,
 // calendars and the calculator's moisture boxes, caution and description labels keep theirs.
@@ -88,3 +89,6 @@ void Set_Language_Font();
 // room beside it (towards the side its text is aligned away from); what still does not fit gets a
 // smaller font (down to 6.5 points).
 void Fit_Label_Text(QWidget* control);
+
+// The width a grid column needs to show its title whole on one line in the header's font.
+int Title_Width(const QHeaderView* header, int section);

@@ -516,7 +516,7 @@ void MDIForm1::mBackup_Click() {
     const QString folder = Platform::programFolder() + "/Backup";
     QDir().mkpath(folder);
     const QString chosen =
-        Platform::GetSaveFileName(Get_Res_Text(140), folder + "/system_data.mdb", "Database (*.mdb)");
+        Platform::GetSaveFileName(Get_Res_Text(140), folder + "/system_data.mdb", Get_Shell_Message(Shell_Message::Database_Files));
     if (chosen.isEmpty()) return;
     gCopy_To = chosen;
     QString why;
@@ -532,7 +532,7 @@ void MDIForm1::mRestore_Click() {
     fmComm* comm = fmComm::instance();
     const bool monitoring = comm->Timer2.enabled();
     const QString chosen =
-        Platform::GetOpenFileName(Get_Res_Text(141), Platform::programPath("\\backup") + "/", "Database (*.mdb)");
+        Platform::GetOpenFileName(Get_Res_Text(141), Platform::programPath("\\backup") + "/", Get_Shell_Message(Shell_Message::Database_Files));
     gCopy_From = chosen;
     gCopy_To = Database_Path();
     if (!gCopy_From.isEmpty() && !Same_File(gCopy_From, gCopy_To)) {

@@ -52,6 +52,8 @@ Texts textsOf(Shell_Message m) {
         case Shell_Message::Updater_Failed:
             return {"The update program %1 could not be started.", "無法啟動更新程式 %1。", "无法启动更新程序 %1。",
                     "No se pudo iniciar el programa de actualización %1."};
+        case Shell_Message::Database_Files:
+            return {"Database (*.mdb)", "資料庫 (*.mdb)", "数据库 (*.mdb)", "Base de datos (*.mdb)"};
     }
     return {"", "", "", ""};
 }

@@ -16,6 +16,7 @@ enum class Shell_Message {
     No_Update_Server,
     Updater_Missing,  // %1 program
     Updater_Failed,   // %1 program
+    Database_Files,   // the file dialogs' filter of database files
 };
 
 QString Get_Shell_Message(Shell_Message m);

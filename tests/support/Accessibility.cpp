@@ -6,16 +6,25 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTreeView>
 
 #include "shared/Picture.h"
 
@@ -112,6 +121,159 @@ QStringList Missing_Accessible_Names(QWidget* screen) {
             if (!other.page || !page || other.page == page)
                 faults << QString("%1 and %2: both named \"%3\"").arg(describe(other.control), describe(w), name);
         byName[name].append({w, page});
+    }
+    return faults;
+}
+
+// ---- captions --------------------------------------------------------------------------------
+
+namespace {
+
+QString captionOf(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+QString plain(QString text) {
+    text.remove(QRegularExpression("&(?!&)"));
+    return text;
+}
+
+// The width a caption needs and the width it has, in the control's font `f`.
+std::pair<int, int> needAndRoom(const QWidget* w, const QFont& f) {
+    const QFontMetrics m(f);
+    const QString text = plain(captionOf(w));
+    int need = 0;
+    for (const QString& line : text.split('\n')) need = qMax(need, m.horizontalAdvance(line));
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const int margins = 2 * l->margin() + 2 * l->frameWidth() + (l->indent() > 0 ? l->indent() : 0);
+        return {need, l->width() - margins};
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        o.icon = b->icon();
+        o.iconSize = b->iconSize();
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+        const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
+        return {need, inside.width() - margin};
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        const bool radio = qobject_cast<const QRadioButton*>(b);
+        const QRect inside = b->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, b);
+        return {need, inside.width()};
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return {need, g->width() - m.averageCharWidth()};
+    return {0, 0};
+}
+
+bool shownOnScreen(const QWidget* w, const QWidget* screen) {
+    for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
+        if (p->isHidden()) return false;
+    return true;
+}
+
+QString rectText(const QRect& r) {
+    return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where a one-line label draws its caption; the whole control for any other widget.
+QRect drawnAt(const QWidget* w) {
+    const QRect g = w->geometry();
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l) return g;
+    if (l->wordWrap() || !l->pixmap().isNull()) return g;
+    int text = 0;
+    for (const QString& line : plain(l->text()).split('\n')) text = qMax(text, l->fontMetrics().horizontalAdvance(line));
+    text = qMin(g.width(), text + 2 * l->margin());
+    // The ink of the glyphs, not the line's leading, is what two stacked captions must keep apart.
+    const int h = qMin(g.height(), l->fontMetrics().tightBoundingRect(plain(l->text())).height());
+    const int top = g.top() + (g.height() - h) / 2;
+    if (l->alignment() & Qt::AlignRight) return QRect(g.right() + 1 - text, top, text, h);
+    if (l->alignment() & Qt::AlignHCenter) return QRect(g.left() + (g.width() - text) / 2, top, text, h);
+    return QRect(g.left(), top, text, h);
+}
+
+}  // namespace
+
+QStringList Cut_Captions(QWidget* screen) {
+    QStringList faults;
+    QList<QWidget*> all = screen->findChildren<QWidget*>();
+    all.prepend(screen);
+    for (QWidget* w : all) {
+        if (!shownOnScreen(w, screen) || isPicture(w)) continue;
+        const QString text = captionOf(w);
+        const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+        if (captioned && !text.trimmed().isEmpty()) {
+            const QString what = QString("%1 \"%2\" (%3 pt)").arg(w->objectName(), plain(text)).arg(w->font().pointSizeF());
+            auto* l = qobject_cast<QLabel*>(w);
+            if (l && l->wordWrap()) {
+                const int room = l->width() - 2 * l->margin() - 2 * l->frameWidth();
+                for (const QString& word : plain(text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                    if (l->fontMetrics().horizontalAdvance(word) > room) faults << what + ": a word is cut";
+                if (l->heightForWidth(l->width()) > l->height()) faults << what + ": its lines do not fit";
+            } else {
+                const auto [need, room] = needAndRoom(w, w->font());
+                if (need > room) faults << QString("%1 is cut: %2 px in %3").arg(what).arg(need).arg(room);
+                if (w->font().pointSizeF() < 8) {
+                    QFont normal = w->font();
+                    normal.setPointSizeF(8);
+                    const auto [needAt8, roomAt8] = needAndRoom(w, normal);
+                    if (needAt8 <= roomAt8) faults << what + " is drawn smaller although it fits at 8 pt";
+                }
+            }
+        }
+        // A caption drawn over a neighbour, or a neighbour painted over it.
+        if (auto* l = qobject_cast<QLabel*>(w); l && !plain(text).trimmed().isEmpty() && l->parentWidget()) {
+            const QRect mine = drawnAt(l);
+            for (QWidget* s : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (s == l || s->isHidden() || !s->isWidgetType()) continue;
+                auto* other = qobject_cast<QLabel*>(s);
+                if (other && (plain(other->text()).trimmed().isEmpty() || !other->pixmap().isNull() || s < l)) continue;
+                const QRect theirs = other ? drawnAt(s) : s->geometry();
+                if (mine.intersects(theirs))
+                    faults << QString("%1 \"%2\" %3 overlaps %4 %5")
+                                  .arg(l->objectName(), plain(text), rectText(mine), s->objectName(), rectText(theirs));
+            }
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            QHeaderView* header = nullptr;
+            if (auto* t = qobject_cast<QTableView*>(view)) header = t->horizontalHeader();
+            if (auto* t = qobject_cast<QTreeView*>(view)) header = t->header();
+            if (!header || header->isHidden() || !view->model()) continue;
+            const bool wraps = header->defaultAlignment() & Qt::TextWordWrap;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+                const QString title = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (title.isEmpty()) continue;
+                const QString what = QString("%1 column \"%2\"").arg(view->objectName(), title);
+                QStyleOptionHeader o;
+                o.initFrom(header);
+                o.section = c;
+                o.text = title;
+                const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &o, header);
+                const int room = header->sectionSize(c) - 2 * margin;
+                const QFontMetrics m(header->font());
+                if (!wraps) {
+                    if (m.horizontalAdvance(title) > room)
+                        faults << QString("%1 is cut: %2 px in %3").arg(what).arg(m.horizontalAdvance(title)).arg(room);
+                    continue;
+                }
+                // Titles that wrap: every word on a line, every line in the header.
+                for (const QString& word : title.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                    if (m.horizontalAdvance(word) > room) faults << what + ": a word is cut";
+                const int lines = m.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, title).height();
+                if (lines + 2 * margin > header->height() + 1) faults << what + ": its lines do not fit the header";
+            }
+        }
     }
     return faults;
 }
