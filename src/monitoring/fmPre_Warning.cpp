@@ -113,24 +113,12 @@ public:
 
 namespace {
 
-template <typename T>
-T* make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-    T* w = new T(parent);
-    w->setObjectName(name);
-    Place_Twips(w, left, top, width, height);
-    return w;
-}
-
 QLabel* rightLabel(QWidget* parent, const char* name, int left, int top, int width, int height = 255) {
-    auto* l = make<QLabel>(parent, name, left, top, width, height);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
+    return Make_Label(parent, name, left, top, width, height, Qt::AlignRight);
 }
 
-QPushButton* button(QWidget* parent, const QString& name, int left, int top, int width, quint32 bgr) {
-    auto* b = make<QPushButton>(parent, name, left, top, width, 375);
-    Set_Button_Colour(b, bgr);
-    return b;
+QPushButton* button(QWidget* parent, const char* name, int left, int top, int width, quint32 bgr) {
+    return Make_Button(parent, name, left, top, width, 375, bgr);
 }
 
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -154,29 +142,29 @@ void fmPre_Warning::buildControls() {
     Place_Twips(Frame1, 0, 0, 12135, 7845);
 
     laSite_Search = rightLabel(Frame1, "laSite_Search", 240, 300, 975);
-    cobSite_Search = make<QComboBox>(Frame1, "cobSite_Search", 1320, 240, 2295, 315);
+    cobSite_Search = Make_Twips<QComboBox>(Frame1, "cobSite_Search", 1320, 240, 2295, 315);
     laFrom = rightLabel(Frame1, "laFrom", 3600, 300, 615);
-    txFrom = make<QLineEdit>(Frame1, "txFrom", 4320, 270, 1575, 285);
+    txFrom = Make_Twips<QLineEdit>(Frame1, "txFrom", 4320, 270, 1575, 285);
     laTo = rightLabel(Frame1, "laTo", 3600, 630, 615);
-    txTo = make<QLineEdit>(Frame1, "txTo", 4320, 600, 1575, 285);
+    txTo = Make_Twips<QLineEdit>(Frame1, "txTo", 4320, 600, 1575, 285);
     txTo->setToolTip("0 ~ 9, A ~ F, a ~ f");
-    opAsc = make<QRadioButton>(Frame1, "opAsc", 840, 645, 1455, 240);
-    opDesc = make<QRadioButton>(Frame1, "opDesc", 2280, 645, 1455, 240);
+    opAsc = Make_Twips<QRadioButton>(Frame1, "opAsc", 840, 645, 1455, 240);
+    opDesc = Make_Twips<QRadioButton>(Frame1, "opDesc", 2280, 645, 1455, 240);
     orderGroup = new QButtonGroup(this);
     orderGroup->addButton(opAsc);
     orderGroup->addButton(opDesc);
     opAsc->setChecked(true);
-    opWarning = make<QRadioButton>(Frame1, "opWarning", 6225, 645, 1350, 240);
-    opAll = make<QRadioButton>(Frame1, "opAll", 7680, 645, 855, 240);
+    opWarning = Make_Twips<QRadioButton>(Frame1, "opWarning", 6225, 645, 1350, 240);
+    opAll = Make_Twips<QRadioButton>(Frame1, "opAll", 7680, 645, 855, 240);
     rowsGroup = new QButtonGroup(this);
     rowsGroup->addButton(opWarning);
     rowsGroup->addButton(opAll);
     laCurrent_Time = rightLabel(Frame1, "laCurrent_Time", 9120, 630, 975);
-    laNow = make<QLabel>(Frame1, "laNow", 10200, 630, 1695, 255);
+    laNow = Make_Twips<QLabel>(Frame1, "laNow", 10200, 630, 1695, 255);
     laNow->setFrameShape(QFrame::Box);
     laNow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    fGrid1 = make<QTableView>(Frame1, "fGrid1", 75, 960, 11880, 5415);
+    fGrid1 = Make_Twips<QTableView>(Frame1, "fGrid1", 75, 960, 11880, 5415);
     fGrid1Model = new Board_Grid_Model(this);
     fGrid1->setModel(fGrid1Model);
     fGrid1->verticalHeader()->hide();
@@ -192,16 +180,16 @@ void fmPre_Warning::buildControls() {
 
     buPrev_Pages = button(Frame1, "buPrev_Pages", 120, 6435, 1335, 0xFFFFFF);
     for (int i = 0; i < kBoard_Page_Buttons; ++i) {
-        buPage[size_t(i)] = make<QPushButton>(Frame1, QString("buPage(%1)").arg(i), 1636 + 556 * i, 6435, 375, 375);
+        buPage[size_t(i)] = Make_Twips<QPushButton>(Frame1, QString("buPage(%1)").arg(i), 1636 + 556 * i, 6435, 375, 375);
         buPage[size_t(i)]->setText(QString::number(i + 1));
     }
     buNext_Pages = button(Frame1, "buNext_Pages", 7200, 6435, 1335, 0xFFFFFF);
     laTo_Page = rightLabel(Frame1, "laTo_Page", 8760, 6555, 615);
-    txPage = make<QLineEdit>(Frame1, "txPage", 9480, 6525, 615, 285);
+    txPage = Make_Twips<QLineEdit>(Frame1, "txPage", 9480, 6525, 615, 285);
     buEnter = button(Frame1, "buEnter", 10200, 6480, 735, 0x0000FF);
     buPrint = button(Frame1, "buPrint", 10200, 6960, 735, 0x00FFFF);
     buBack = button(Frame1, "buBack", 11000, 6960, 1095, 0x00FFFF);
-    laService_Center = make<QLabel>(Frame1, "laService_Center", 480, 6900, 9615, 555);
+    laService_Center = Make_Twips<QLabel>(Frame1, "laService_Center", 480, 6900, 9615, 555);
     laService_Center->setWordWrap(true);
     laService_Center->setAutoFillBackground(true);
     QPalette grey = laService_Center->palette();

@@ -20,26 +20,17 @@
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align = Qt::AlignLeft) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    Place_Twips(l, x, y, w, h);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
+    return Make_Label(parent, name, x, y, w, h, align);
 }
 
 QLineEdit* pathBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    Place_Twips(t, x, y, w, h);
+    auto* t = Make_Twips<QLineEdit>(parent, name, x, y, w, h);
     t->setEnabled(false);
     return t;
 }
 
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int w, int h, quint32 bgr, bool bold) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    Place_Twips(b, x, y, w, h);
-    Set_Button_Colour(b, bgr);
+    auto* b = Make_Button(parent, name, x, y, w, h, bgr);
     QFont f = b->font();
     f.setBold(bold);
     b->setFont(f);

@@ -142,30 +142,17 @@ void History_Grid_Model::clear() {
 
 namespace {
 
-template <typename T>
-T* make(QWidget* parent, const char* name) {
-    T* w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QLabel* label(QWidget* parent, const char* name, int x, int y, int width, int height = 255,
               Qt::Alignment align = Qt::AlignRight) {
-    QLabel* l = make<QLabel>(parent, name);
-    Place_Twips(l, x, y, width, height);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
+    return Make_Label(parent, name, x, y, width, height, align);
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, int x, int y, int width, int height = 285) {
-    QLineEdit* t = make<QLineEdit>(parent, name);
-    Place_Twips(t, x, y, width, height);
-    return t;
+    return Make_Twips<QLineEdit>(parent, name, x, y, width, height);
 }
 
 QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool typed) {
-    QComboBox* c = make<QComboBox>(parent, name);
-    Place_Twips(c, x, y, width, 315);
+    QComboBox* c = Make_Twips<QComboBox>(parent, name, x, y, width, 315);
     c->setEditable(typed);
     if (typed) c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
@@ -175,10 +162,7 @@ QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool
 }
 
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, quint32 bgr) {
-    QPushButton* b = make<QPushButton>(parent, name);
-    Place_Twips(b, x, y, width, 375);
-    Set_Button_Colour(b, bgr);
-    return b;
+    return Make_Button(parent, name, x, y, width, 375, bgr);
 }
 
 void bold(QWidget* w) {
@@ -213,8 +197,7 @@ void fmGeneral_Record::buildControls() {
     Frame1 = Borderless_Frame(this, "Frame1", gColor_Form_Back);
     Place_Twips(Frame1, 120, 240, 12435, 8055);
 
-    fGrid1 = make<QTableView>(Frame1, "fGrid1");
-    Place_Twips(fGrid1, 0, 0, 8235, 5925);
+    fGrid1 = Make_Twips<QTableView>(Frame1, "fGrid1", 0, 0, 8235, 5925);
     fGrid1Model = new History_Grid_Model(this);
     fGrid1->setModel(fGrid1Model);
     fGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -235,10 +218,8 @@ void fmGeneral_Record::buildControls() {
     laTo = label(Frame1, "laTo", 8220, 705, 1215);
     txTo = textBox(Frame1, "txTo", 9510, 675, 1575);
     txTo->setToolTip("0 ~ 9, A ~ F, a ~ f");
-    opAsc = make<QRadioButton>(Frame1, "opAsc");
-    Place_Twips(opAsc, 11160, 375, 1215, 240);
-    opDesc = make<QRadioButton>(Frame1, "opDesc");
-    Place_Twips(opDesc, 11160, 705, 1290, 240);
+    opAsc = Make_Twips<QRadioButton>(Frame1, "opAsc", 11160, 375, 1215, 240);
+    opDesc = Make_Twips<QRadioButton>(Frame1, "opDesc", 11160, 705, 1290, 240);
     orderGroup = new QButtonGroup(this);
     orderGroup->addButton(opAsc);
     orderGroup->addButton(opDesc);
@@ -246,11 +227,9 @@ void fmGeneral_Record::buildControls() {
 
     Frame3 = Borderless_Frame(Frame1, "Frame3", gColor_Form_Back);
     Place_Twips(Frame3, 8280, 960, 4215, 375);
-    opError = make<QRadioButton>(Frame3, "opError");
-    Place_Twips(opError, 840, 60, 255, 255);
+    opError = Make_Twips<QRadioButton>(Frame3, "opError", 840, 60, 255, 255);
     Label1 = label(Frame3, "Label1", 1140, 60, 1575, 255, Qt::AlignLeft);
-    opMiss = make<QRadioButton>(Frame3, "opMiss");
-    Place_Twips(opMiss, 2760, 60, 255, 255);
+    opMiss = Make_Twips<QRadioButton>(Frame3, "opMiss", 2760, 60, 255, 255);
     Label2 = label(Frame3, "Label2", 3020, 60, 1195, 255, Qt::AlignLeft);
     patrolGroup = new QButtonGroup(this);
     patrolGroup->addButton(opError);
@@ -258,8 +237,7 @@ void fmGeneral_Record::buildControls() {
     Label1->setBuddy(opError);
     Label2->setBuddy(opMiss);
 
-    frUpdate_Info = make<QGroupBox>(Frame1, "frUpdate_Info");
-    Place_Twips(frUpdate_Info, 8280, 1320, 4155, 4665);
+    frUpdate_Info = Make_Twips<QGroupBox>(Frame1, "frUpdate_Info", 8280, 1320, 4155, 4665);
     QWidget* f = frUpdate_Info;
     laSerial_No1 = label(f, "laSerial_No1", 60, 230, 1380);
     cobSerial_No = list(f, "cobSerial_No", 1480, 200, 1695, true);
@@ -275,8 +253,7 @@ void fmGeneral_Record::buildControls() {
     laMaintain_Properly = label(f, "laMaintain_Properly", 60, 1395, 1380);
     cobMaintain_Properly = list(f, "cobMaintain_Properly", 1485, 1365, 1695, true);
     buDelete_Maintain = button(f, "buDelete_Maintain", 3240, 1320, 735, 0xFFFFFF);
-    txDescription = make<QPlainTextEdit>(f, "txDescription");
-    Place_Twips(txDescription, 120, 1755, 3855, 1260);
+    txDescription = Make_Twips<QPlainTextEdit>(f, "txDescription", 120, 1755, 3855, 1260);
     txDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txDescription->setTabChangesFocus(true);
     laActive_Setting1 = label(f, "laActive_Setting1", 60, 3120, 1380);
@@ -296,8 +273,7 @@ void fmGeneral_Record::buildControls() {
     buBack = button(Frame1, "buBack", 10327, 5980, 1095, 0x00FFFF);
     buEnter = button(Frame1, "buEnter", 11535, 5980, 735, 0x0000FF);
 
-    Frame2 = make<QGroupBox>(Frame1, "Frame2");
-    Place_Twips(Frame2, 0, 6300, 9975, 1455);
+    Frame2 = Make_Twips<QGroupBox>(Frame1, "Frame2", 0, 6300, 9975, 1455);
     Frame2->setEnabled(false);
     QWidget* d = Frame2;
     const int tops[4] = {160, 473, 786, 1100};
@@ -342,8 +318,7 @@ void fmGeneral_Record::buildControls() {
                                                       txActive_Setting, laApproval_By, txApproval_By, tmpGrease_No})
         w->setVisible(false);
 
-    txContact = make<QPlainTextEdit>(Frame1, "txContact");
-    Place_Twips(txContact, 10080, 6405, 2325, 1335);
+    txContact = Make_Twips<QPlainTextEdit>(Frame1, "txContact", 10080, 6405, 2325, 1335);
     txContact->setReadOnly(true);
     txContact->setFocusPolicy(Qt::NoFocus);
     txContact->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

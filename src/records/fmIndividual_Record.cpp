@@ -182,8 +182,7 @@ public:
 };
 
 QPushButton* button(QWidget* parent, const char* name, int left, int width, quint32 bgr) {
-    auto* b = Make_Twips<QPushButton>(parent, name, left, 120, width, 375);
-    Set_Button_Colour(b, bgr);
+    auto* b = Make_Button(parent, name, left, 120, width, 375, bgr);
     b->setAutoDefault(false);
     return b;
 }

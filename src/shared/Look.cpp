@@ -206,6 +206,19 @@ void Place_Twips(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
+QLabel* Make_Label(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                   Qt::Alignment align) {
+    auto* l = Make_Twips<QLabel>(parent, name, left, top, width, height);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton* Make_Button(QWidget* parent, const QString& name, int left, int top, int width, int height, quint32 bgr) {
+    auto* b = Make_Twips<QPushButton>(parent, name, left, top, width, height);
+    Set_Button_Colour(b, bgr);
+    return b;
+}
+
 QFrame* Borderless_Frame(QWidget* parent, const QString& name, const QColor& back) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);

@@ -62,12 +62,19 @@ int Twips(int twips);
 void Place_Twips(QWidget* control, int left, int top, int width, int height);
 // A new control of a screen with its name, placed in twips.
 template <typename T>
-T* Make_Twips(QWidget* parent, const char* name, int left, int top, int width, int height) {
+T* Make_Twips(QWidget* parent, const QString& name, int left, int top, int width, int height) {
     T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
+    w->setObjectName(name);
     Place_Twips(w, left, top, width, height);
     return w;
 }
+class QLabel;
+class QPushButton;
+// A label placed in twips, its text vertically centred and aligned as given.
+QLabel* Make_Label(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                   Qt::Alignment align);
+// A command button placed in twips, in a colour given as &HBBGGRR.
+QPushButton* Make_Button(QWidget* parent, const QString& name, int left, int top, int width, int height, quint32 bgr);
 // Centres a control in its parent (a screen's frame when the screen is resized).
 void Centre_In_Parent(QWidget* control);
 
