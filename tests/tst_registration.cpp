@@ -453,7 +453,7 @@ void TestRegistration::batchCopiesTheRowJustInserted() {
     answer(Answer::Yes);
     answerText("3");
     reg->buEnter_Click();
-    for (const QString& s : {"0101", "0102"}) {
+    for (const char* s : {"0101", "0102"}) {
         const QSqlRecord r = fx.rows("select * from kv_ref where serial_no=?", {s}).value(0);
         QCOMPARE(r.value("application").toString(), QString("Conveyor"));
         QCOMPARE(r.value("install_region").toString(), QString("Hall 1"));
@@ -521,7 +521,7 @@ void TestRegistration::textsWithoutValueAreStoredEmpty() {
     answer(Answer::Yes);
     reg->buEnter_Click();
     QCOMPARE(fx.value("select grease_no from kv_ref where serial_no='600'").toString(), QString("EP9"));
-    for (const QString& column : {"operator", "approval_by"})
+    for (const char* column : {"operator", "approval_by"})
         QVERIFY(!fx.value(QString("select %1 from kv_ref where serial_no='600'").arg(column)).isNull());
     const QSqlRecord h = fx.rows("select * from kv_history").value(0);
     QCOMPARE(h.value("maintain_properly").toString(), QString("Change grease specification"));

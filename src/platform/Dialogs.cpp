@@ -173,7 +173,7 @@ QString nameOf(Answer a) {
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
               DefaultButton def) {
-    DialogRecord r{"msgbox", text, buttons, icon, def, titleOr(title), {}, {}};
+    DialogRecord r{"msgbox", text, buttons, icon, def, titleOr(title), {}, {}, {}};
     QList<QPair<QMessageBox::StandardButton, Answer>> list;
     switch (buttons) {
         case Buttons::OK: list = {{QMessageBox::Ok, Answer::OK}}; break;
@@ -223,7 +223,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     DialogRecord r{"input", prompt, Buttons::OKCancel, Icon::None, DefaultButton::First,
-                   titleOr(title), defaultText, {}};
+                   titleOr(title), defaultText, {}, {}};
     Scripted sc;
     if (scripted(r, &sc)) return sc.isText ? sc.text : QString();
     bool ok = false;
@@ -253,7 +253,7 @@ int ShowModal(QDialog* dialog) {
     State& s = state();
     if (!s.active) return dialog->exec();
     DialogRecord r{"modal", dialog->objectName(), Buttons::OK, Icon::None, DefaultButton::First,
-                   dialog->windowTitle(), {}, {}};
+                   dialog->windowTitle(), {}, {}, {}};
     s.shown.append(r);
     logToEnvironment(r);
     if (s.queue.isEmpty() || !s.queue.head().modal) {

@@ -480,5 +480,7 @@ void Ensure_History_Indexes() {
         "kv_history_after on kv_history (grease_capacity_after)",
         "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
     };
+    Transaction t;
     for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
+    t.commit();
 }
