@@ -23,6 +23,7 @@
 #include "shared/Globals.h"
 #include "shared/MemTable.h"
 #include "shared/Printout.h"
+#include "shared/ReportRows.h"
 #include "registration/Register.h"
 #include "shared/Controls.h"
 #include "shared/Texts.h"
@@ -217,7 +218,7 @@ void TestReports::pages() {
     Fixture fx;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(rows));
+    r->setRows(Rows_Of(testRows(rows)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), pages);
     int next = 0;
@@ -260,7 +261,7 @@ void TestReports::reportHeaderAndFooter() {
     auto r = testReport(json);
     // The header takes one row's room on page 1: 15 rows there, 16 on page 2, then the footer
     // needs a third page.
-    r->setData(testRows(kRowsPerPage - 1 + kRowsPerPage));
+    r->setRows(Rows_Of(testRows(kRowsPerPage - 1 + kRowsPerPage)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 3);
     QCOMPARE(itemsOf(*r, 0, "laStart").size(), 1);
@@ -275,7 +276,7 @@ void TestReports::reportHeaderAndFooter() {
     QCOMPARE(itemsOf(*r, 2, "laPage_Cnt")[0].text, QString("3"));
 
     // With room left, the footer follows the last row on its page.
-    r->setData(testRows(3));
+    r->setRows(Rows_Of(testRows(3)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 1);
     QCOMPARE(itemsOf(*r, 0, "laEnd")[0].rect.top(), 2500.0 + 3 * 500);
@@ -289,7 +290,7 @@ void TestReports::labelsInTheCurrentLanguage() {
     gLanguage = quint8(language);
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(1));
+    r->setRows(Rows_Of(testRows(1)));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laLang")[0].text, Res_Text(108, language));
     QCOMPARE(itemsOf(*r, 0, "laComposed")[0].text, Res_Text(43, language) + " / " + Res_Text(108, language));
@@ -358,7 +359,7 @@ void TestReports::boundFields() {
     t.append({"Ann", 7, 12.5});
     t.append({QVariant(), QVariant(), QVariant()});
     t.append({"  padded  ", -3, 0.1});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     t.clear();  // the report keeps its own copy
     r->layoutAll();
     auto texts = [&](const QString& control) {
@@ -387,7 +388,7 @@ void TestReports::captionsAndFieldsByName() {
     QVERIFY(!r->setField("txMissing", "name"));
     QVERIFY(r->setVisible("txRate", false));
     QVERIFY(!r->setVisible("txMissing", false));
-    r->setData(testRows(2));
+    r->setRows(Rows_Of(testRows(2)));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laTitle")[0].text, QString("Same title"));
     QCOMPARE(itemsOf(*r, 0, "txCount")[1].text, QString("row2"));
@@ -415,7 +416,7 @@ void TestReports::cutAndGrow() {
     t.append({"short", 1, 1});
     t.append({longText, 2, 2});
     t.append({"after", 3, 3});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     r->layoutAll();
     const auto names = itemsOf(*r, 0, "txName");
     QCOMPARE(names.size(), 3);
@@ -468,7 +469,7 @@ void TestReports::bandTallerThanAPage() {
     t.append({"first", 1, 1});
     t.append({QString("grease ").repeated(3000), 2, 2});
     t.append({"last", 3, 3});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 3);
     QCOMPARE(itemsOf(*r, 0, "txName").size(), 1);
@@ -483,7 +484,7 @@ void TestReports::pdfTextAndPositions() {
     gLanguage = 1;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(kRowsPerPage + 2));
+    r->setRows(Rows_Of(testRows(kRowsPerPage + 2)));
     const QString pdf = fx.path("test.pdf");
     QVERIFY(r->writePdf(pdf));
     const auto pages = pdfWords(pdf);
@@ -540,12 +541,12 @@ void TestReports::queryRows() {
     auto r = Report::create("DataReport1");
     QVERIFY(r);
     QSqlQuery q = gConn.exec("select u_company_name, u_tel from user_ref order by u_company_name");
-    r->setData(q);
-    QCOMPARE(r->data().rowCount(), 2);
+    r->setRows(Rows_Of(Read_Table(q)));
+    r->layoutAll();
+    QCOMPARE(r->rowCount(), 2);
     QCOMPARE(r->fieldText(0, "u_company_name"), QString("Mill"));
     QCOMPARE(r->fieldText(0, "u_tel"), QString());
     QCOMPARE(r->fieldText(1, "U_TEL"), QString("07"));
-    r->layoutAll();
     QCOMPARE(r->pageCount(), 2);  // the site sheet's detail band fills a page
 }
 
@@ -554,7 +555,7 @@ void TestReports::queryRows() {
 void TestReports::previewUnderScript() {
     Fixture fx;
     auto r = testReport();
-    r->setData(testRows(3 * kRowsPerPage));
+    r->setRows(Rows_Of(testRows(3 * kRowsPerPage)));
     auto* screen = new QWidget;
     QWidget* w = Report::showPreview(r);
     QVERIFY(w);
@@ -581,7 +582,7 @@ void TestReports::previewSaveAndPrint() {
     Fixture fx;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(kRowsPerPage + 1));
+    r->setRows(Rows_Of(testRows(kRowsPerPage + 1)));
     QWidget* w = Report::showPreview(r);
     const QString pdf = fx.path("saved.pdf");
     Platform::Script::answerText(pdf);
@@ -629,7 +630,7 @@ void TestReports::previewSaveAndPrint() {
 void TestReports::previewLaysOutBetweenEvents() {
     Fixture fx;
     auto r = testReport();
-    r->setData(testRows(20000));
+    r->setRows(Rows_Of(testRows(20000)));
     Platform::Script::end();
     QWidget* w = Report::showPreview(r);
     QVERIFY(r->pageCount() >= 1);
@@ -760,7 +761,7 @@ void TestReports::siteRecordSheet() {
     const QString all = wordTexts(pages[0]).join(' ');
     for (const char* secret : {"5345435245545057", "4B45593132", "SECRETPW", "KEY12"})
         QVERIFY2(!all.contains(secret), qPrintable(secret));
-    for (const QString& column : r->data().columns() | std::views::transform(&MemTable::Column::name))
+    for (const QString& column : r->fields())
         QVERIFY(!column.contains("password"));
 
     // Rows from the top of the detail band (page top 1400, page header 675), 1 point = 20 twips:
@@ -1019,7 +1020,7 @@ void TestReports::registrationList() {
     // The preview stays open, the screen usable: a new listing empties the table again.
     reg->Load_Registration_List();
     QCOMPARE(gRS_Registration_List.rowCount(), n);
-    QCOMPARE(r->data().rowCount(), n + 1);
+    QCOMPARE(r->rowCount(), n + 1);
 }
 
 // A Print while the screen holds its listing (a From serial no. that does not exist was just
@@ -1040,9 +1041,9 @@ void TestReports::registrationListHeldListingHasOneAverage() {
     QVERIFY(reg->Search_Serial_Missing);
     reg->buPrint->click();
     auto r = Report::lastShown();
-    QCOMPARE(r->data().rowCount(), 3);
+    QCOMPARE(r->rowCount(), 3);
     QStringList numbers;
-    for (int i = 0; i < r->data().rowCount(); ++i) numbers << r->fieldText(i, "no_").trimmed();
+    for (int i = 0; i < r->rowCount(); ++i) numbers << r->fieldText(i, "no_").trimmed();
     QCOMPARE(numbers, QStringList({"1", "2", "Avg"}));
     QCOMPARE(r->fieldText(2, "active_setting"), QString("3"));
     QCOMPARE(r->fieldText(2, "volume"), QString("15"));

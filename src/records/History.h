@@ -97,6 +97,7 @@ struct Record_Query {
     QString order;        // " order by ...", ending with the row number
     QString reverseOrder; // the same order read from the end
     bool matchesNothing = false;  // a bound that cannot be compared (not a number)
+    bool descending = false;      // the order's direction
 };
 Record_Query Build_Record_Query(int field, const QString& from, const QString& to, const QString& sortOrder);
 
@@ -148,8 +149,14 @@ private:
 // when it has none.
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo);
 
-// Runs the query and refills gRecord_View with every row (the printout's source).
-void Load_Record_View(const Record_Query& q);
+// The rows of the history view of a query as the printout reads them: the rows there are now, in
+// the query's order, read again from any row by its key. Fields in the order of gRecord_View's
+// columns without the codes and the description: "no_" (the running number), "auto_serial",
+// "serial_no", "rfid_code", "install_region", "application", "equipment_no", "cause",
+// "maintain_properly", "maintenance_date", "maintenance", "active_setting", "balance",
+// "approval_by"; each text cut to its view column's length.
+struct Keyed_Rows_Query;
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& q);
 
 // The grid's column titles in the current language.
 QStringList Record_Grid_Titles();
