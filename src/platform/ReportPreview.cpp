@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -165,6 +166,7 @@ protected:
         const QSize ps = pageSize();
         const int left = std::max(kGap, (viewport()->width() - ps.width()) / 2) - horizontalScrollBar()->value();
         if (m_report->pageCount() == 0) return;
+        int first = -1;
         for (int i = pageAt(m_top + e->rect().top()); i < m_report->pageCount(); ++i) {
             const qint64 y = pageTop(i) - m_top;
             if (y > e->rect().bottom()) break;
@@ -178,9 +180,11 @@ protected:
             m_report->paintPage(p, i, scale());
             p.restore();
             ++m_painted;
+            if (first < 0) first = i;
             m_lastPainted = i;
         }
         setProperty("pagesPainted", m_painted);
+        setProperty("firstPagePainted", first);
         setProperty("lastPagePainted", m_lastPainted);
     }
 
@@ -263,23 +267,32 @@ public:
         QAction* pdf = bar->addAction(qtText("Export to PDF"), [this] { savePdf(); });
         pdf->setObjectName("actSavePdf");
         bar->addSeparator();
-        bar->addAction(qtText("First page"), [this] { goToPage(0); })->setObjectName("actFirst");
-        bar->addAction(qtText("Previous page"), [this] { goToPage(m_view->currentPage() - 1); })->setObjectName("actPrevious");
+        // The page buttons show arrows; their words are their tool tips and accessible names.
+        const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
+        bar->addAction(icon(QStyle::SP_MediaSkipBackward), qtText("First page"), this, [this] { goToPage(0); })
+            ->setObjectName("actFirst");
+        bar->addAction(icon(QStyle::SP_MediaSeekBackward), qtText("Previous page"), this,
+                       [this] { goToPage(m_view->currentPage() - 1); })
+            ->setObjectName("actPrevious");
         m_pageLabel = new QLabel(this);
         m_pageLabel->setObjectName("laPreview_Page");
         m_pageLabel->setMargin(4);
         bar->addWidget(m_pageLabel);
-        bar->addAction(qtText("Next page"), [this] { goToPage(m_view->currentPage() + 1); })->setObjectName("actNext");
-        bar->addAction(qtText("Last page"), [this] { goToLastPage(); })->setObjectName("actLast");
+        bar->addAction(icon(QStyle::SP_MediaSeekForward), qtText("Next page"), this,
+                       [this] { goToPage(m_view->currentPage() + 1); })
+            ->setObjectName("actNext");
+        bar->addAction(icon(QStyle::SP_MediaSkipForward), qtText("Last page"), this, [this] { goToLastPage(); })
+            ->setObjectName("actLast");
         bar->addSeparator();
         bar->addAction(qtText("Zoom out"), [this] { zoomBy(1 / 1.25); })->setObjectName("actZoomOut");
         bar->addAction(qtText("Zoom in"), [this] { zoomBy(1.25); })->setObjectName("actZoomIn");
         bar->addAction(qtText("Fit width"), [this] { fitWidth(); })->setObjectName("actFitWidth");
         // Every button takes the focus by Tab, in the order shown, then the pages.
         for (QAction* a : bar->actions())
-            if (QWidget* b = bar->widgetForAction(a); b && qobject_cast<QToolButton*>(b)) {
+            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                 b->setFocusPolicy(Qt::TabFocus);
                 b->setAccessibleName(a->text());
+                if (!a->icon().isNull()) b->setToolButtonStyle(Qt::ToolButtonIconOnly);
             }
 
         m_view = new PageView(m_report, this);
@@ -296,7 +309,9 @@ public:
         lay->addWidget(m_view);
 
         const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-        resize(std::min(avail.width() * 9 / 10, 1200), avail.height() * 9 / 10);
+        // Wide enough for every button of the tool bar where the screen allows.
+        resize(std::clamp(bar->sizeHint().width(), std::min(avail.width() * 9 / 10, 1200), avail.width()),
+               avail.height() * 9 / 10);
 
         // The first page is there before the window shows; the rest follows between events.
         m_report->layoutSome(200);
