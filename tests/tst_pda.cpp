@@ -3,6 +3,7 @@
 // the converters, and what is kept when any of it fails.
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,8 @@ private slots:
     void deviceFileCannotBeCreated();
     void copyStopsMidway_data();
     void copyStopsMidway();
+    void deviceFileKeptWhenMoveFails_data();
+    void deviceFileKeptWhenMoveFails();
     void fileExists_data();
     void fileExists();
 
@@ -208,6 +211,8 @@ private slots:
     void uploadWhoseSettingsFail();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
+    void linksNeverLeadOut_data();
+    void linksNeverLeadOut();
 
     // The patrol baseline where history rows are deleted.
     void baselineRecountedByUpgrade_data();
@@ -494,6 +499,55 @@ void TestPda::copyStopsMidway() {
     }
     QVERIFY(label.all.isEmpty() || !label.all.last().contains(Res_Text(297, 0)));
     QCOMPARE(Handheld::openHandles(), 0);
+}
+
+void TestPda::deviceFileKeptWhenMoveFails_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("copied");
+    // The moves of a copy to the device: 0 puts back a file an earlier copy set aside, 1 sets the
+    // old file aside, 2 puts the new one in its place, 3 puts the old one back. Its removals: 0 of
+    // a new file an earlier copy left, 1 of the old file once the new one is in place.
+    QTest::newRow("setting the old file aside fails") << 0 << false;
+    QTest::newRow("putting the new file in place fails") << 1 << false;
+    QTest::newRow("device stops answering once the old file is aside") << 2 << false;
+    QTest::newRow("removing the old file fails") << 3 << true;
+}
+
+void TestPda::deviceFileKeptWhenMoveFails() {
+    QFETCH(int, fault);
+    QFETCH(bool, copied);
+    Fixture fx;
+    Device dev(fx);
+    writeFile(dev.file(kMain), "the patrol's data");
+    const QString pc = fx.path("system_data.sdf");
+    writeFile(pc, pattern(5000));
+    QVERIFY(Connect_PDA());
+    if (fault == 0) Handheld::failCall(Handheld::Call::Move, 1, 5);
+    if (fault == 1) Handheld::failCall(Handheld::Call::Move, 2, 5);
+    if (fault == 2) Handheld::stopAnsweringAfter(Handheld::Call::Move, 2);
+    if (fault == 3) Handheld::failCall(Handheld::Call::Delete, 1, 5);
+    Shown label;
+    qint16 failed = 0;
+    if (!copied) answer(Answer::OK);
+    Copy_PC_To_PDA(pc, kMain, failed, label.progress());
+    QCOMPARE(failed, qint16(copied ? 0 : 1));
+    QCOMPARE(Handheld::openHandles(), 0);
+    if (copied) {
+        QCOMPARE(bytes(dev.file(kMain)), pattern(5000));
+    } else {
+        QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Copy_To_Stopped, "5000"));
+        if (fault != 2) QCOMPARE(bytes(dev.file(kMain)), QByteArray("the patrol's data"));
+    }
+    // The next copy finds the device as it was, or puts back what the stopped one set aside, and
+    // leaves nothing of either copy beside the device file.
+    Handheld::reset();
+    QVERIFY(Connect_PDA());
+    Handheld::failCall(Handheld::Call::Create, 0, 112);
+    answer(Answer::OK);
+    Copy_PC_To_PDA(pc, kMain, failed, label.progress());
+    QCOMPARE(failed, qint16(1));
+    QCOMPARE(bytes(dev.file(kMain)), copied ? pattern(5000) : QByteArray("the patrol's data"));
+    QCOMPARE(QDir(QFileInfo(dev.file(kMain)).absolutePath()).entryList(QDir::Files), QStringList{"system_data.sdf"});
 }
 
 void TestPda::fileExists_data() {
@@ -996,6 +1050,91 @@ void TestPda::backClosesAndDisconnects() {
     QVERIFY(gTransfer_Open.isNull());
     QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
     QVERIFY(!Handheld::connected());
+}
+
+void TestPda::linksNeverLeadOut_data() {
+    QTest::addColumn<int>("exchange");    // 0 download, 1 upload, 2 the RFID reader's card file
+    QTest::addColumn<QString>("element"); // the element of the device path that is a link
+    QTest::addColumn<bool>("dangling");   // the link leads nowhere (else to a file or folder outside)
+    const QStringList names = {"download", "upload", "card file"};
+    for (int exchange = 0; exchange < 3; ++exchange) {
+        QStringList elements = {"Program Files", "Program Files/Tallowin",
+                                exchange == 2 ? "Program Files/Tallowin/Card.txt" : "Program Files/Tallowin/system_data.sdf"};
+        if (exchange == 0) elements << "Program Files/Tallowin/system_data.sdf.tmp";
+        for (const QString& e : elements)
+            for (bool dangling : {true, false})
+                QTest::addRow("%s: %s, %s", qPrintable(names[exchange]), qPrintable(e),
+                              dangling ? "dangling" : "live")
+                    << exchange << e << dangling;
+    }
+}
+
+void TestPda::linksNeverLeadOut() {
+    QFETCH(int, exchange);
+    QFETCH(QString, element);
+    QFETCH(bool, dangling);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    addHistory(fx, "S1");
+    // Outside the device folder: what a live link leads to, a database with a report of its own and
+    // a card file, or nothing at all for a dangling one.
+    QTemporaryDir outside;
+    const bool isFile = element.endsWith(".sdf") || element.endsWith(".tmp") || element.endsWith(".txt");
+    const QString target = outside.filePath(dangling ? "missing" : isFile ? "file" : "folder");
+    if (!dangling) {
+        const QString db = isFile ? target : target + (element == "Program Files" ? "/Tallowin" : "") + "/system_data.sdf";
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        QVERIFY(QFile::copy(fx.path("system_data.mdb"), db));
+        onFile(db, {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'from outside')"});
+        if (!isFile) writeFile(QFileInfo(db).absolutePath() + "/Card.txt", "E200 OUTSIDE\n");
+    }
+    const auto snapshot = [&] {
+        QStringList all;
+        QDirIterator it(outside.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            all << f + ":" + QCryptographicHash::hash(bytes(f), QCryptographicHash::Sha1).toHex();
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList before = snapshot();
+    // The device's own files where no link stands, then the link.
+    const QString device = dev.dir.filePath(element);
+    if (exchange == 2 && !element.endsWith("Card.txt")) writeFile(dev.dir.filePath("Program Files/Tallowin/Card.txt"), "E200 0001\n");
+    QDir(device).removeRecursively();
+    QFile::remove(device);
+    QVERIFY(QFile::link(target, device));
+    const QVariant baseline = fx.value("select kv_history_record_num from patrol_time");
+    const QString cardBefore = "typed";
+
+    if (exchange == 2) {
+        auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+        QVERIFY(reg);
+        reg->txRFID->setText(cardBefore);
+        answer(Answer::OK);
+        reg->buTake->click();
+        // As for a card file that is not there.
+        QCOMPARE(reg->txRFID->text(), cardBefore);
+        QVERIFY(!QFileInfo::exists(fx.path("Card.txt")));
+        QCOMPARE(fx.dialogs().size(), 1);
+        QCOMPARE(lastText(fx), Res_Text(298, 0));
+    } else {
+        fmTransfer* t = openTransfer();
+        answer(Answer::OK);
+        (exchange == 0 ? t->Command3 : t->Command4)->click();
+        // The user is told; a download records no baseline, an upload brings nothing in.
+        QCOMPARE(fx.dialogs().size(), 1);
+        QVERIFY(Screens::isOpen(ScreenCode::Transfer));
+        QCOMPARE(fx.value("select kv_history_record_num from patrol_time"), baseline);
+        QCOMPARE(fx.value("select count(*) from kv_history_pda").toInt(), 0);
+    }
+    // Nothing outside the device folder was created, written or replaced, and the link is as it was.
+    QCOMPARE(snapshot(), before);
+    QVERIFY(QFileInfo(device).isSymLink());
+    QCOMPARE(QFileInfo(device).symLinkTarget(), target);
+    QCOMPARE(Handheld::openHandles(), 0);
 }
 
 // ---- the patrol baseline --------------------------------------------------------------------------
