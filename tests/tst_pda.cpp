@@ -27,6 +27,7 @@
 #include "pda/TransferTexts.h"
 #include "pda/fmTransfer.h"
 #include "platform/Handheld.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "records/fmGeneral_Record.h"
@@ -209,6 +210,11 @@ private slots:
     void uploadRunsInitialSettings();
     void patrolEndToEnd();
     void uploadWhoseSettingsFail();
+    void keptCopyThatCannotBeRemoved();
+    void partLeftByStoppedCopyIsRemoved();
+    void uploadHandlesNoOtherEvents_data();
+    void uploadHandlesNoOtherEvents();
+    void killedUploadLeavesOldDatabase_data();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
     void linksNeverLeadOut_data();
@@ -981,19 +987,133 @@ void TestPda::uploadWhoseSettingsFail() {
                   "begin select raise(abort, 'refused'); end\"");
     fmTransfer* t = openTransfer();
     answer(Answer::OK);
-    t->Command4->click();
-    // The program ends with the database error; its next start puts the old database back.
-    QVERIFY(Platform::programEnded());
-    QVERIFY(QFileInfo::exists(Kept_Database_Path()));
-    Platform::clearProgramEnded();
     answer(Answer::OK);
-    fx.start();
+    t->Command4->click();
+    // The program ends with the database error, the old database already back in place and the
+    // user told so.
+    QVERIFY(Platform::programEnded());
+    QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
     QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Interrupted_Upload));
+    QCOMPARE(content(fx), before);
+    // Its next start finds nothing to put back.
+    Platform::clearProgramEnded();
+    const qsizetype shown = fx.dialogs().size();
+    fx.start();
+    QCOMPARE(fx.dialogs().size(), shown);
     QCOMPARE(content(fx), before);
     QCOMPARE(fx.value("select count(*) from cause_of_issues").toInt(), 16);
 }
 
+void TestPda::keptCopyThatCannotBeRemoved() {
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    // The converter works, and something puts a folder where the kept copy was.
+    const QByteArray kept = Kept_Database_Path().toUtf8();
+    fakeConverter(fx, "sdf2mdb",
+                  "rm -f '" + kept + "' && mkdir '" + kept + "' && touch '" + kept + "/x' && '" +
+                      QByteArray(PROGRAM_DIR) + "/sdf2mdb/ConvertDB' \"$1\" \"$2\"");
+    fmTransfer* t = openTransfer();
+    answer(Answer::OK);
+    t->Command4->click();
+    QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Kept_Not_Removed, QDir::toNativeSeparators(Kept_Database_Path())));
+    QCOMPARE(fx.dialogs().last().icon, Icon::Exclamation);
+    // The upload itself stands.
+    QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+    QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+}
+
+void TestPda::partLeftByStoppedCopyIsRemoved() {
+    Fixture fx;
+    Device dev(fx);
+    fx.addSiteRecord();
+    addInService(fx, "S1", 1);
+    // A copy from the device that was stopped left its half of the file, for the upload and for
+    // the card file: the next start removes them.
+    writeFile(fx.path("system_data.sdf.part"), pattern(3000));
+    writeFile(fx.path("Card.txt.part"), "E200");
+    fx.start();
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
+    QVERIFY(!QFileInfo::exists(fx.path("Card.txt.part")));
+    // So does the next exchange, also one that finds no file on the device.
+    writeFile(fx.path("system_data.sdf.part"), pattern(3000));
+    fmTransfer* t = openTransfer();
+    answer(Answer::OK);
+    t->Command4->click();
+    QCOMPARE(lastText(fx), Res_Text(298, 0));
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
+}
+
+void TestPda::uploadHandlesNoOtherEvents_data() {
+    QTest::addColumn<bool>("gateway");  // a gateway event, else a tick of the daily check
+    QTest::newRow("gateway event") << true;
+    QTest::newRow("daily check") << false;
+}
+
+void TestPda::uploadHandlesNoOtherEvents() {
+    QFETCH(bool, gateway);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    // S1's node lost its link; the gateway is about to say it is back.
+    fx.sql("update kv_ref set zb_node=7 where serial_no='S1'");
+    fx.sql("insert into kv_history(serial_no, index_of_cause, index_of_maintain, cause_of_issues, warning_date) "
+           "values('S1', 4, 0, 'Link lost', '2026/03/09 10:00:00')");
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    fmTransfer* t = openTransfer();
+    fmComm* comm = fmComm::instance();
+    Platform::advanceClock(86400);
+    // Events that wait while the upload runs: they must come after it, on the new database.
+    bool uploading = false;
+    bool ran = false;
+    bool ranDuringUpload = false;
+    bool ticked = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ran = true;
+            ranDuringUpload = uploading;
+            if (gateway)
+                comm->IPLink1.raiseNodeStatus(7, 0xEE);
+            else
+                ticked = comm->Timer2.fire();
+        },
+        Qt::QueuedConnection);
+    uploading = true;
+    t->Command4->click();
+    uploading = false;
+    QCOMPARE(fx.dialogs().size(), 0);
+    QVERIFY(!ranDuringUpload);
+    QTRY_VERIFY(ran);
+    QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+    if (gateway)
+        QVERIFY(!fx.value("select maintenance_date from kv_history where index_of_cause=4").toString().isEmpty());
+    else
+        QVERIFY(ticked);
+}
+
+void TestPda::killedUploadLeavesOldDatabase_data() {
+    QTest::addColumn<bool>("helper");  // the converter started a helper that works on after it
+    QTest::newRow("the converter") << false;
+    QTest::newRow("a helper the converter started") << true;
+}
+
+namespace {
+// A process that still runs (not merely waiting to be reaped).
+bool running(const QString& pid) {
+    QFile stat("/proc/" + pid.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
+}
+}  // namespace
+
 void TestPda::killedUploadLeavesOldDatabase() {
+    QFETCH(bool, helper);
     Fixture fx;
     Device dev(fx);
     fx.addSiteRecord();
@@ -1007,9 +1127,13 @@ void TestPda::killedUploadLeavesOldDatabase() {
     gConn.close();
     Platform::releaseInstance();
     const QString before = content(fx);
-    // The converter overwrites the database, says where it is and hangs: the program is killed then.
+    // The converter overwrites the database, says who it is and works on; the program is killed
+    // then. A helper of the converter writes into the database a while later.
     const QString marker = fx.path("converter.pid");
-    fakeConverter(fx, "sdf2mdb", "head -c 5000 /dev/urandom > \"$2\"\necho $$ > '" + marker.toUtf8() + "'\nsleep 30");
+    QByteArray script = "head -c 5000 /dev/urandom > \"$2\"\n";
+    if (helper) script += "( sleep 2; printf damaged | dd of=\"$2\" conv=notrunc 2>/dev/null ) &\n";
+    script += "echo $$ > '" + marker.toUtf8() + "'\nwhile :; do sleep 0.1; done";
+    fakeConverter(fx, "sdf2mdb", script);
 
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
@@ -1022,15 +1146,31 @@ void TestPda::killedUploadLeavesOldDatabase() {
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 20000);
     child.kill();
     QVERIFY(child.waitForFinished());
-    QProcess::execute("kill", {QString::fromLatin1(bytes(marker)).trimmed()});
+    // The converter ends with the program.
+    const QString pid = QString::fromLatin1(bytes(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 5000);
     QVERIFY(QFileInfo::exists(Kept_Database_Path()));
     QVERIFY(!Is_Program_Database(fx.path("system_data.mdb")));
 
+    if (helper) {
+        // While what the converter started still works, a start leaves the database to it.
+        QVERIFY(Platform::Run_Lock_Held(Converter_Lock_Path()));
+        answer(Answer::OK);
+        fx.start();
+        QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Converter_Still_Running));
+        QVERIFY(Platform::programEnded());
+        QVERIFY(QFileInfo::exists(Kept_Database_Path()));
+        Platform::clearProgramEnded();
+        Platform::releaseInstance();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::Run_Lock_Held(Converter_Lock_Path()), 10000);
+
     // The next start puts the old database back and says so.
+    const qsizetype shown = fx.dialogs().size();
     answer(Answer::OK);
     fx.start();
-    QCOMPARE(fx.dialogs().size(), 1);
-    QCOMPARE(fx.dialogs()[0].text, Transfer_Text(Transfer_Message::Interrupted_Upload));
+    QCOMPARE(fx.dialogs().size(), shown + 1);
+    QCOMPARE(fx.dialogs().last().text, Transfer_Text(Transfer_Message::Interrupted_Upload));
     QVERIFY(gConn.isOpen());
     QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
     QCOMPARE(content(fx), before);

@@ -179,10 +179,16 @@ void fmTransfer::Command3_Click() {
 void fmTransfer::Command4_Click() {
     fmComm* comm = fmComm::instance();
     const bool monitoring = comm->Timer2.enabled();
-    if (Upload_Database(Text3->text(), Text4->text(), Progress()) != Transfer_Result::Done) return;
+    // No daily check while the database is exchanged, also not while a message of the upload shows.
+    comm->Timer2.setEnabled(false);
+    if (Upload_Database(Text3->text(), Text4->text(), Progress()) != Transfer_Result::Done) {
+        comm->Timer2.setEnabled(monitoring);
+        return;
+    }
     MDIForm1* main = MDIForm1::instance();
-    if (main && !main->Form_Load_Initial_Setting()) return;
-    Drop_Kept_Database();
+    const bool settingsRan = !main || main->Form_Load_Initial_Setting();
+    Settle_Upload(settingsRan);
+    if (!settingsRan) return;
     // The initial settings leave the daily check off; monitoring goes on as it did before.
     comm->Timer2.setEnabled(monitoring);
     Screens::unload(ScreenCode::Home_Page);
