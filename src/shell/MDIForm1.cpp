@@ -21,6 +21,7 @@
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
 #include "shell/Backup.h"
+#include "shared/LongWork.h"
 #include "shell/Messages.h"
 #include "shell/Update.h"
 #include "shell/Documents.h"
@@ -55,6 +56,7 @@ MDIForm1* MDIForm1::instance() { return gMain; }
 MDIForm1::MDIForm1() {
     gMain = this;
     setObjectName("MDIForm1");
+    Install_Long_Work();
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
