@@ -253,7 +253,11 @@ void TestShared::memTableCutsAndRefills() {
     QVERIFY(gRS_Registration_List_Made);
     gRS_Registration_List.append({"    1", "2026/01/01 00:00:00", "SN1", "", "", "", "", "", "6", "0.5", 2.5, "op"});
     QCOMPARE(gRS_Registration_List.value(0, "install_date").toString(), QString("2026/01/01"));
-    QCOMPARE(gRS_Registration_List.value(0, "interval").toInt(), 2);  // half to even
+    // The interval is a number column that keeps a missing value missing (a repeater prints none);
+    // the register rounds the hours before they reach it.
+    QCOMPARE(gRS_Registration_List.value(0, "interval").toDouble(), 2.5);
+    gRS_Registration_List.append({"    2", "", "R1", "", "", "", "", "", "", "", QVariant(), ""});
+    QVERIFY(gRS_Registration_List.value(1, "interval").isNull());
     gRS_Registration_List.clear();
     QCOMPARE(gRS_Registration_List.rowCount(), 0);
 }
