@@ -19,6 +19,8 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
+#include "shared/LongWork.h"
+#include "platform/Progress.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
 #include "shell/StartupData.h"
@@ -122,6 +124,7 @@ private slots:
 
     // gateway
     void recoveryClosesNewestOpenLinkLossRecord();
+    void writersWaitForLongWork();
     void nodeEventsThatChangeNothing_data();
     void nodeEventsThatChangeNothing();
     void bytesToText_data();
@@ -902,6 +905,42 @@ void TestMonitoring::recoveryClosesNewestOpenLinkLossRecord() {
     QCOMPARE(historyState(fx), closed);
     QVERIFY(!gNot_Heard[5] && !gLink_Lost[5]);
     QCOMPARE(board.allClicks, 2);
+    QCOMPARE(fx.dialogs().size(), 0);
+}
+
+// While long work shows its progress, the gateway's events and the daily tick wait, then run in
+// their order (the ticks once) when it ends.
+void TestMonitoring::writersWaitForLongWork() {
+    Fixture fx;
+    buildLinkHistory(fx);
+    addRow(fx, "SN1", 1, 0, 0, "2026/03/01", 15000, 6);
+    openDatabase(fx);
+    Install_Long_Work();
+    fmComm* comm = fmComm::instance();
+    comm->Timer2.setInterval(1000);
+    comm->Timer2.setEnabled(true);
+    const QString before = historyState(fx);
+    {
+        Platform::Progress work("Backup", "Copying", Platform::ProgressUnit::Bytes, 10);
+        QVERIFY(Writers_Held());
+        comm->IPLink1.raiseNodeStatus(5, 0xEE);
+        Platform::advanceClock(60);
+        comm->IPLink1.raiseNodeStatus(5, 0xEE);
+        Platform::setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
+        QVERIFY(comm->Timer2.fire());
+        QVERIFY(comm->Timer2.fire());
+        work.setValue(10);
+        QCOMPARE(historyState(fx), before);
+        QVERIFY(kvRef(fx, "SN1", "etr").isNull());
+    }
+    QVERIFY(!Writers_Held());
+    // Both events ran, in order, at the time they ran: the newer record first, then the older.
+    QCOMPARE(fx.value("select maintenance_date from kv_history where auto_serial=2").toString(),
+             QString("2026/03/11 00:00:01"));
+    QCOMPARE(fx.value("select maintenance_date from kv_history where auto_serial=1").toString(),
+             QString("2026/03/11 00:00:01"));
+    QCOMPARE(kvRef(fx, "SN1", "modify_balance_date").toString(), QString("2026/03/11"));
+    QCOMPARE(gLast_Check_Date, QDate(2026, 3, 11));
     QCOMPARE(fx.dialogs().size(), 0);
 }
 

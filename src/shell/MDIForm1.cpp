@@ -21,6 +21,7 @@
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
 #include "shell/Backup.h"
+#include "shared/LongWork.h"
 #include "shell/Messages.h"
 #include "shell/Update.h"
 #include "shell/Documents.h"
@@ -55,6 +56,7 @@ MDIForm1* MDIForm1::instance() { return gMain; }
 MDIForm1::MDIForm1() {
     gMain = this;
     setObjectName("MDIForm1");
+    Install_Long_Work();
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
@@ -268,8 +270,15 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
-    // An upload from the handheld that did not finish left the database it was replacing beside it.
-    const bool putBack = Recover_Interrupted_Upload();
+    // An upload from the handheld that did not finish left the database it was replacing beside it;
+    // while its converter still runs, the database is left to it.
+    const Upload_Recovery recovery = Recover_Interrupted_Upload();
+    if (recovery == Upload_Recovery::Converter_Running) {
+        Tell_Converter_Running();
+        Platform::endProgram(1);
+        return false;
+    }
+    const bool putBack = recovery == Upload_Recovery::Put_Back;
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
