@@ -25,7 +25,8 @@ namespace {
 class Update_Server_Stub : public QObject {
 public:
     struct Reply {
-        int status = 200;
+        Reply(int status = 200, const QByteArray& body = {}) : status(status), body(body) {}
+        int status;
         QByteArray body;
         bool silent = false;  // reads the request and never answers
         QByteArray location;  // sent as the Location header (a redirect)
