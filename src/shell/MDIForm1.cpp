@@ -21,6 +21,7 @@
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
 #include "shell/Backup.h"
+#include "shared/LongWork.h"
 #include "shell/Messages.h"
 #include "shell/Update.h"
 #include "shell/Documents.h"
@@ -55,6 +56,7 @@ MDIForm1* MDIForm1::instance() { return gMain; }
 MDIForm1::MDIForm1() {
     gMain = this;
     setObjectName("MDIForm1");
+    Install_Long_Work();
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
@@ -268,8 +270,15 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
-    // An upload from the handheld that did not finish left the database it was replacing beside it.
-    const bool putBack = Recover_Interrupted_Upload();
+    // An upload from the handheld that did not finish left the database it was replacing beside it;
+    // while its converter still runs, the database is left to it.
+    const Upload_Recovery recovery = Recover_Interrupted_Upload();
+    if (recovery == Upload_Recovery::Converter_Running) {
+        Tell_Converter_Running();
+        Platform::endProgram(1);
+        return false;
+    }
+    const bool putBack = recovery == Upload_Recovery::Put_Back;
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
@@ -522,8 +531,9 @@ void MDIForm1::mBackup_Click() {
     QString why;
     if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
         qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
-        Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + Get_Shell_Message(Shell_Message::Backup_Failed) +
-                             "\n" + why,
+        Platform::MsgBox(With_Detail(Get_Res_Text(140) + Get_Res_Text(120) + "\n" +
+                                         Get_Shell_Message(Shell_Message::Backup_Failed),
+                                     why),
                          Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
@@ -555,7 +565,7 @@ void MDIForm1::mRestore_Click() {
             QString reopen;
             if (!gConn.open(gCopy_To, &reopen)) qWarning("The database cannot be reopened: %s", qPrintable(reopen));
             comm->Timer2.setEnabled(monitoring);
-            refuse(Get_Shell_Message(Shell_Message::Restore_Failed) + "\n" + why);
+            refuse(With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why));
             return;
         }
         // The pre-warning flags in memory described the database that was replaced.
@@ -641,8 +651,8 @@ void MDIForm1::Set_Language(quint8 L) {
         Build_Contact_Line();
         gConn.exec("update system_para set lang=?", {int(L)});
     } catch (const DbError& e) {
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Exclamation,
-                         Get_Res_Text(122));
+        Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                         Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
 
