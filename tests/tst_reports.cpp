@@ -22,6 +22,7 @@
 #include <optional>
 #include <ranges>
 
+#include "platform/Progress.h"
 #include "platform/Report.h"
 #include "registration/RegistrationPrint.h"
 #include "registration/fmRegistration.h"
@@ -855,6 +856,18 @@ void TestReports::longWorkTellsProgressAndStops() {
         return true;
     }));
     QCOMPARE(told.last().done, told.last().total);
+
+    // The preview's export shows its progress in pages, and Cancel stops it without a message.
+    QWidget* w = Report::showPreview(r);
+    Platform::Script::answerText(pdf);
+    Platform::Script::cancelProgressAt(50);
+    w->findChild<QAction*>("actSavePdf")->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    const Platform::ProgressRecord& export_ = Platform::Script::progress().last();
+    QVERIFY(export_.cancelled && export_.finished);
+    QCOMPARE(export_.unit, Platform::ProgressUnit::Pages);
+    QCOMPARE(export_.total, (5000 + kRowsPerPage - 1) / kRowsPerPage);
+    QCOMPARE(fx.dialogs().last().kind, QString("save"));
 }
 
 // With 111,000 pages the preview's Last page shows page 111,000, Next page goes no further, and

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -31,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
+#include "platform/Progress.h"
 #include "platform/Report.h"
 
 namespace Platform {
@@ -43,40 +43,22 @@ constexpr double kTwipsPerInch = 1440.0;
 
 QString qtText(const char* text) { return QCoreApplication::translate("QPrintPreviewDialog", text); }
 
-// Long work of the preview with a progress dialog (shown after a second, with counts and a Cancel
-// button); under the dialog script nothing shows.
+// Long work of the preview (the rest of the pages, a print, a PDF) with its progress: counts of
+// rows or pages, and Cancel.
 class WorkProgress {
 public:
-    WorkProgress(QWidget* parent, const QString& title) : m_parent(parent), m_title(title) {}
-    ~WorkProgress() { delete m_dialog; }
+    WorkProgress(const QString& title, const QString& label) : m_progress(title, label, ProgressUnit::Rows, 0, true) {}
     ReportProgressFn fn() {
-        return [this](const ReportProgress& p) { return step(p); };
+        return [this](const ReportProgress& p) {
+            m_progress.setUnit(p.unit == ReportProgress::Pages ? ProgressUnit::Pages : ProgressUnit::Rows);
+            m_progress.setTotal(p.total);
+            return m_progress.setValue(p.done);
+        };
     }
+    bool cancelled() const { return m_progress.cancelled(); }
 
 private:
-    bool step(const ReportProgress& p) {
-        if (Script::active()) return true;
-        if (!m_dialog) {
-            m_dialog = new QProgressDialog(m_parent);
-            m_dialog->setWindowTitle(m_title);
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->setMinimumDuration(1000);
-            m_dialog->setAutoClose(false);
-            m_dialog->setAutoReset(false);
-        }
-        const QLocale l;
-        const QString unit = p.unit == ReportProgress::Pages ? qtText("Page") : QStringLiteral("Rows");
-        m_dialog->setLabelText(p.total > 0 ? QStringLiteral("%1 %2 / %3").arg(unit, l.toString(p.done), l.toString(p.total))
-                                           : QStringLiteral("%1 %2").arg(unit, l.toString(p.done)));
-        const int scale = p.total > 1000000 ? 1000 : 1;
-        m_dialog->setMaximum(int(std::max<qint64>(0, p.total / scale)));
-        m_dialog->setValue(int(std::min<qint64>(p.done, p.total) / scale));
-        QCoreApplication::processEvents();
-        return !m_dialog->wasCanceled();
-    }
-    QPointer<QWidget> m_parent;
-    QString m_title;
-    QProgressDialog* m_dialog = nullptr;
+    Progress m_progress;
 };
 
 // The pages in sight of a scroll area whose length is that of all pages: the scroll bar counts
@@ -348,7 +330,7 @@ private:
     // The last page is known once every row has been laid out; till then the user sees how far.
     void goToLastPage() {
         if (!m_report->laidOut()) {
-            WorkProgress progress(this, m_report->layout().caption);
+            WorkProgress progress(m_report->layout().caption, qtText("Last page"));
             m_report->layoutAll(progress.fn());
             m_view->updateRange();
         }
@@ -396,7 +378,7 @@ private:
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDialog");
         if (ShowModal(&dialog) != QDialog::Accepted) return;
-        WorkProgress progress(this, qtText("Print"));
+        WorkProgress progress(m_report->layout().caption, qtText("Print"));
         bool ok = false;
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
             // Printing to a file writes the same PDF as the export.
@@ -404,7 +386,7 @@ private:
         } else {
             ok = m_report->print(printer, progress.fn());
         }
-        if (!ok && m_report->error().isEmpty() && printer.printerState() == QPrinter::Aborted) return;
+        if (!ok && progress.cancelled()) return;
         if (!ok) MsgBox(printer.printerName() + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }
 
@@ -413,13 +395,9 @@ private:
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(m_report->layout().caption + ".pdf");
         const QString path = GetSaveFileName(qtText("Export to PDF"), initial, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;
-        WorkProgress progress(this, qtText("Export to PDF"));
-        bool stopped = false;
-        const bool ok = m_report->writePdf(path, [&, fn = progress.fn()](const ReportProgress& p) {
-            stopped = !fn(p);
-            return !stopped;
-        });
-        if (!ok && !stopped)
+        WorkProgress progress(m_report->layout().caption, qtText("Export to PDF"));
+        const bool ok = m_report->writePdf(path, progress.fn());
+        if (!ok && !progress.cancelled())
             MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }
 
