@@ -54,6 +54,22 @@ const Sentence kSentences[] = {
      "转换程序没有留下可用的数据库文件", "el programa de conversión no dejó un archivo de base de datos válido"},
     {"the file %1 is damaged or is not a database of this program", "檔案 %1 已損壞或不是本程式的資料庫",
      "文件 %1 已损坏或不是本程序的数据库", "el archivo %1 está dañado o no es una base de datos de este programa"},
+    {"a converter program of this program folder is still running", "本程式資料夾的轉換程式仍在執行",
+     "本程序文件夹的转换程序仍在运行", "un programa de conversión de esta carpeta del programa sigue en ejecución"},
+    {"An upload from the PDA did not finish, and its converter program is still bringing the data into the "
+     "database. Start the program again once the converter has ended.",
+     "上次從 PDA 上傳未完成，其轉換程式仍在將資料匯入資料庫。請在轉換程式結束後再啟動本程式。",
+     "上次从 PDA 上传未完成，其转换程序仍在将数据导入数据库。请在转换程序结束后再启动本程序。",
+     "Una carga desde la PDA no terminó y su programa de conversión sigue incorporando los datos a la base de "
+     "datos. Vuelva a iniciar el programa cuando el programa de conversión haya terminado."},
+    {"The upload is complete, but the copy of the database from before the upload, the file %1, could not be "
+     "removed. Remove it before the program is started again, or that start puts it back in place of the "
+     "database.",
+     "上傳已完成，但無法刪除上傳前的資料庫副本（檔案 %1）。請在下次啟動本程式前將其刪除，否則下次啟動時會以它取代資料庫。",
+     "上传已完成，但无法删除上传前的数据库副本（文件 %1）。请在下次启动本程序前将其删除，否则下次启动时会用它取代数据库。",
+     "La carga se completó, pero no se pudo eliminar la copia de la base de datos de antes de la carga, el "
+     "archivo %1. Elimínelo antes de volver a iniciar el programa; si no, ese inicio la pondrá en lugar de la "
+     "base de datos."},
 };
 
 }  // namespace

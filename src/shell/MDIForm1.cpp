@@ -270,8 +270,15 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
-    // An upload from the handheld that did not finish left the database it was replacing beside it.
-    const bool putBack = Recover_Interrupted_Upload();
+    // An upload from the handheld that did not finish left the database it was replacing beside it;
+    // while its converter still runs, the database is left to it.
+    const Upload_Recovery recovery = Recover_Interrupted_Upload();
+    if (recovery == Upload_Recovery::Converter_Running) {
+        Tell_Converter_Running();
+        Platform::endProgram(1);
+        return false;
+    }
+    const bool putBack = recovery == Upload_Recovery::Put_Back;
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;

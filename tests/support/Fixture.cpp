@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "monitoring/fmComm.h"
@@ -40,6 +41,8 @@ QSqlQuery run(const QString& path, const QString& statement, const QVariantList&
 Fixture::Fixture(Setup setup) {
     if (!m_dir.isValid()) qFatal("no temporary folder");
     Platform::setTestMode(true);
+    // The user's own data folders (the default handheld folder among them) stay out of reach.
+    QStandardPaths::setTestModeEnabled(true);
     Platform::setProgramFolder(m_dir.path());
     Platform::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30, 0)));
     Platform::setSystemDefaultLangId(1033);
