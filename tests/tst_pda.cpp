@@ -825,6 +825,8 @@ void TestPda::downloadConverterFails() {
     answer(Answer::OK);
     t->Command3->click();
     QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Prepare_Failed, reason));
+    // The program's words first, the reason on a line of its own after them.
+    QCOMPARE(lastText(fx), "The database could not be prepared for the PDA. Nothing was copied to the PDA.\n" + reason);
     // Nothing was sent; the baseline stays; the PC file of the last download is back.
     QCOMPARE(bytes(dev.file(kMain)), QByteArray("the patrol's data"));
     QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 0);

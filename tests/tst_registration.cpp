@@ -387,6 +387,9 @@ void TestRegistration::batchSerials() {
     QCOMPARE(int(Next_Serial_Width("999", 3)), 4);
     QCOMPARE(int(Next_Serial_Width(QString(15, '9'), 15)), 1);
     QCOMPARE(int(Next_Serial_Width("123456789012345", 15)), 15);
+    // Only a finite number counts on: "1e999" is a serial no. like any other text.
+    QVERIFY(Is_Numeric_Serial("1e9") && Is_Numeric_Serial("0098"));
+    for (const char* text : {"1e999", "-1e999", "nan", "inf"}) QVERIFY2(!Is_Numeric_Serial(text), text);
 }
 
 void TestRegistration::batchRefusesBadCountAndFullRegister_data() {
@@ -395,6 +398,10 @@ void TestRegistration::batchRefusesBadCountAndFullRegister_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("not a number") << "four" << 1 << "Key in total count error !";
     QTest::newRow("beyond 16 bits") << "40000" << 1 << "Key in total count error !";
+    QTest::newRow("nan") << "nan" << 1 << "Key in total count error !";
+    QTest::newRow("inf") << "inf" << 1 << "Key in total count error !";
+    QTest::newRow("-inf") << "-inf" << 1 << "Key in total count error !";
+    QTest::newRow("beyond a double") << "1e999" << 1 << "Key in total count error !";
     QTest::newRow("past the last auto_id") << "3" << 9997 << "Serial No. error !";
     QTest::newRow("cancelled") << "" << 1 << "";
 }

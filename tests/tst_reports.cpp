@@ -192,6 +192,7 @@ private slots:
     void registrationList_data();
     void registrationList();
     void registrationListHeldListingHasOneAverage();
+    void registrationListRepeaterPrintsNoQuantities();
 
     // ---- in-memory report tables -------------------------------------------------------------
     void memTablesAreMadeOnce();
@@ -1020,6 +1021,29 @@ void TestReports::registrationList() {
     reg->Load_Registration_List();
     QCOMPARE(gRS_Registration_List.rowCount(), n);
     QCOMPARE(r->data().rowCount(), n + 1);
+}
+
+// A repeater has no calculation: its line prints neither quantity nor interval (not "0").
+void TestReports::registrationListRepeaterPrintsNoQuantities() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addListed(fx, "A1", 1, 6, 12.5, 1500);
+    addListed(fx, "R1", 2, 0, 3, 700);
+    fx.sql("update kv_ref set equ_type=2 where serial_no='R1'");
+    fx.start();
+    auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+    reg->buPrint->click();
+    auto r = Report::lastShown();
+    QVERIFY(r);
+    QCOMPARE(r->fieldText(0, "serial_no"), QString("A1"));
+    QCOMPARE(r->fieldText(0, "volume"), QString("12.5"));
+    QCOMPARE(r->fieldText(0, "interval"), QString("1500"));
+    QCOMPARE(r->fieldText(1, "serial_no"), QString("R1"));
+    QCOMPARE(r->fieldText(1, "volume"), QString(""));
+    QCOMPARE(r->fieldText(1, "interval"), QString(""));
+    r->layoutAll();
+    for (const auto& item : r->items(0))
+        if (item.control && item.control->name == "txRelubrication_Interval") QVERIFY(item.text != "0");
 }
 
 // A Print while the screen holds its listing (a From serial no. that does not exist was just

@@ -25,11 +25,18 @@ const Board_Search_Field kFields[] = {
 
 constexpr int kWarningDays = 15;
 
-const char* kColumns =
+const QString kColumns =
     "select kv.serial_no, kv.install_region, kv.application, kv.equipment_no, kv.equ_type, kv.etr, kv.balance, "
     "conn.warning_type1, conn.warning_type2, conn.warning_type3, conn.receive_time";
-const char* kFrom = " from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no";
-const QString kSelect = QString(kColumns) + kFrom;
+const QString kFromJoin = " from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no";
+// The printout's rows add the warning_date of the newest open history row of the lubricator (one
+// without maintain text and maintenance date): null when it has none, "" when that row holds none.
+const QString kPrintSelect =
+    kColumns +
+    ", (select coalesce(h.warning_date, '') from kv_history h where h.serial_no = kv.serial_no"
+    " and coalesce(h.maintain_properly, '') = '' and coalesce(h.maintenance_date, '') = ''"
+    " order by h.warning_date desc, h.auto_serial desc limit 1)" +
+    kFromJoin;
 
 template <class Row>
 QString text(const Row& q, int c) {
@@ -55,12 +62,11 @@ Board_Row rowOf(const Row& q, qint64 number) {
     return r;
 }
 
-// A bound of the Balance entry: the whole text must read as a number ("," as decimal point too).
+// A bound of the Balance entry: the whole text must read as a finite number ("," as decimal point too).
 bool readNumber(const QString& bound, QVariant* value) {
-    bool ok = false;
-    const double n = Comma_To_Dot(bound).toDouble(&ok);
-    if (ok) *value = n;
-    return ok;
+    const std::optional<double> n = Read_Decimal(bound);
+    if (n) *value = *n;
+    return n.has_value();
 }
 
 }  // namespace
@@ -118,10 +124,10 @@ Board_Query Compose_Board_Query(const Board_Filter& filter) {
 }
 
 qint64 Count_Board_Rows(const Board_Query& query) {
-    const qint64 n = gConn.scalar(QStringLiteral("select count(*)") + kFrom + query.where, query.binds).toLongLong();
+    const qint64 n = gConn.scalar(QStringLiteral("select count(*)") + kFromJoin + query.where, query.binds).toLongLong();
     Keyed_Query keyed;
     keyed.select = kColumns;
-    keyed.from = kFrom;
+    keyed.from = kFromJoin;
     keyed.where = query.where;
     keyed.binds = query.binds;
     keyed.key = query.key;
@@ -140,13 +146,6 @@ QVector<Board_Row> Read_Board_Page(const Board_Query& query, qint64 page) {
     QVector<Board_Row> rows;
     rows.reserve(kBoard_Page_Rows);
     pager.read(first, kBoard_Page_Rows, [&](const QSqlRecord& r) { rows.append(rowOf(r, first + rows.size() + 1)); });
-    return rows;
-}
-
-QVector<Board_Row> Read_Board_Rows(const Board_Query& query) {
-    QSqlQuery q = gConn.exec(kSelect + query.where + query.order, query.binds);
-    QVector<Board_Row> rows;
-    while (Next(q)) rows.append(rowOf(q, rows.size() + 1));
     return rows;
 }
 
@@ -220,14 +219,24 @@ qint64 Typed_Page(const QString& text, qint64 pageCount) {
     return p < 1 ? 1 : p;
 }
 
+QString Print_Warned_Date(const Board_Row& row, const QVariant& openWarningDate) {
+    const QString stored =
+        row.hasWarning() && !openWarningDate.isNull() ? openWarningDate.toString() : row.receiveTime;
+    if (stored.isEmpty() && row.warning1) return Warned_Date(row);
+    return stored;
+}
+
 void Build_Board_Print_Table(const Board_Query& query) {
     if (!gBoard_Print_Table.isOpen()) Make_Board_Print_Table();
     gBoard_Print_Table.clear();
-    const QVector<Board_Row> rows = Read_Board_Rows(query);
-    for (const Board_Row& r : rows)
+    QSqlQuery q = gConn.exec(kPrintSelect + query.where + query.order, query.binds);
+    qint64 number = 0;
+    while (Next(q)) {
+        const Board_Row r = rowOf(q, ++number);
         gBoard_Print_Table.append({r.number, r.serialNo, r.installRegion, r.application, r.equipmentNo, r.etr,
                                    r.balance.isNull() ? QVariant(0) : r.balance,
-                                   r.warning1 ? QStringLiteral("★") : QString(), Warned_Date(r)});
+                                   r.warning1 ? QStringLiteral("★") : QString(), Print_Warned_Date(r, q.value(11))});
+    }
 }
 
 std::shared_ptr<Platform::Report> Make_Board_Report() {

@@ -585,9 +585,10 @@ void fmPre_Warning::fGrid1_DblClick(int row) {
 void fmPre_Warning::buPrint_Click() {
     try {
         if (!gConn.hasRow("select 1 from kv_ref limit 1")) return;
+        // Fresh only once it was read whole: a failed read is tried (and told) again at the next Print.
         if (m_printStale) {
-            m_printStale = false;
             Build_Board_Print_Table(m_printQuery);
+            m_printStale = false;
         }
     } catch (const DbError& e) {
         Report_Db_Error(e);

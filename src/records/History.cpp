@@ -102,9 +102,6 @@ int Write_Miss_Out_Rows(const QString& person) {
         "kv.active_setting, kv.balance, kv.approval_by" +
             kMissOutFrom + " order by kv.serial_no, kv.rowid",
         {baseline});
-    struct Missed {
-        QVariantList values;
-    };
     QVector<QVariantList> rows;
     while (Next(q)) {
         QVariantList v;
@@ -119,9 +116,9 @@ int Write_Miss_Out_Rows(const QString& person) {
         "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const QVariantList& v : rows) {
         const QString now = Normalize_Date(Date_Time_Text(Platform::now()));
-        insert.run({v[0], v[1], v[2], v[3], v[4], v[5], Cause_Code::Miss_Out, Get_Res_Text(333),
-                    Maintain_Code::Miss_Out, Get_Res_Text(228), QString(""), v[6], v[7], v[7], now,
-                    person.trimmed(), v[8]});
+        insert.run(Stored_Texts({v[0], v[1], v[2], v[3], v[4], v[5], Cause_Code::Miss_Out, Get_Res_Text(333),
+                                 Maintain_Code::Miss_Out, Get_Res_Text(228), QString(""), v[6], v[7], v[7], now,
+                                 person.trimmed(), v[8]}));
     }
     t.commit();
     return int(rows.size());
@@ -253,12 +250,11 @@ const QString kSelect =
     "history.install_region, history.application, history.equipment_no, kv.rfid_code";
 const QString kFrom = " from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no";
 
-// A bound a number column is compared with: the number, or none when the text is no number.
+// A bound a number column is compared with: the number, or none when the text is no finite number.
 bool numberBound(const QString& text, QVariant* out) {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok) return false;
-    *out = v;
+    const std::optional<double> v = Read_Decimal(text);
+    if (!v) return false;
+    *out = *v;
     return true;
 }
 

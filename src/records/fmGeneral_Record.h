@@ -68,7 +68,7 @@ public:
     // ---- screen variables ----
     QString Sort_Order = "asc";
     bool Serial_Not_Found = false;
-    qint32 Loaded_Auto_Serial = 0;
+    qint64 Loaded_Auto_Serial = 0;
     quint8 Loaded_Setting_Index = 0;
     qint16 Loaded_Balance = 0;
     bool New_Cause_Entry = false;

@@ -144,7 +144,7 @@ void fmGeneral_Record::loadHandOverRow(const QString& serial, const QString& set
         {serial});
     if (open) {
         const QSqlRecord& r = *open;
-        Loaded_Auto_Serial = qint32(Int(r, "auto_serial"));
+        Loaded_Auto_Serial = Int(r, "auto_serial");
         chooseLoadedCodes(r);
         choosePerson(Text(r, "maintenance"));
     }
@@ -162,7 +162,7 @@ void fmGeneral_Record::loadReport(const QString& serial, const QString& setting,
         return;
     }
     const QSqlRecord& p = *report;
-    Loaded_Auto_Serial = qint32(Int(p, "auto_serial"));
+    Loaded_Auto_Serial = Int(p, "auto_serial");
     chooseLoadedCodes(p);
     const qint64 cause = Int(p, "index_of_cause"), maintain = Int(p, "index_of_maintain");
     const QString date = Text(p, "maintenance_date").trimmed();
@@ -221,7 +221,7 @@ void fmGeneral_Record::fGrid1_Click() {
     Clear_Options(patrolGroup);
     try {
         Fill_Entry_Combos();
-        Loaded_Auto_Serial = key.toInt();
+        Loaded_Auto_Serial = key.toLongLong();
         Loaded_Report_Serial = 0;
         tmpGrease_No->clear();
         const auto row = gConn.firstRow("select * from kv_history where auto_serial=?", {key.toLongLong()});
@@ -274,7 +274,7 @@ void fmGeneral_Record::fGrid1_DblClick() {
     if (current < 0 || fGrid1Model->cell(current, 1).isEmpty()) return;
     QString serial;
     try {
-        serial = gConn.scalar("select serial_no from kv_history where auto_serial=?", {qint64(Loaded_Auto_Serial)})
+        serial = gConn.scalar("select serial_no from kv_history where auto_serial=?", {Loaded_Auto_Serial})
                      .toString();
     } catch (const DbError& e) {
         Report_Db_Error(e);

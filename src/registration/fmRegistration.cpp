@@ -769,13 +769,12 @@ bool fmRegistration::addLubricators() {
                                     DefaultButton::Second) == Answer::Yes) {
         const QString text = Platform::InputBox(Get_Res_Text(210), Get_Res_Text(210), "1").trimmed();
         if (text.isEmpty()) return false;  // cancelled
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || value < -32768.5 || value > 32767.5) {
+        const std::optional<double> value = Read_Decimal(text);
+        if (!value || *value < -32768.5 || *value > 32767.5) {
             Platform::MsgBox(Get_Res_Text(210) + Get_Res_Text(120), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
             return false;
         }
-        const int count = int(Round_Even(value));
+        const int count = int(Round_Even(*value));
         // A count of 0 or below registers nothing; the rest of Enter runs as for any other count.
         if (count <= 0) return true;
         batch = true;

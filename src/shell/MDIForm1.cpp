@@ -531,8 +531,9 @@ void MDIForm1::mBackup_Click() {
     QString why;
     if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
         qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
-        Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + Get_Shell_Message(Shell_Message::Backup_Failed) +
-                             "\n" + why,
+        Platform::MsgBox(With_Detail(Get_Res_Text(140) + Get_Res_Text(120) + "\n" +
+                                         Get_Shell_Message(Shell_Message::Backup_Failed),
+                                     why),
                          Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
@@ -564,7 +565,7 @@ void MDIForm1::mRestore_Click() {
             QString reopen;
             if (!gConn.open(gCopy_To, &reopen)) qWarning("The database cannot be reopened: %s", qPrintable(reopen));
             comm->Timer2.setEnabled(monitoring);
-            refuse(Get_Shell_Message(Shell_Message::Restore_Failed) + "\n" + why);
+            refuse(With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why));
             return;
         }
         // The pre-warning flags in memory described the database that was replaced.
@@ -650,8 +651,8 @@ void MDIForm1::Set_Language(quint8 L) {
         Build_Contact_Line();
         gConn.exec("update system_para set lang=?", {int(L)});
     } catch (const DbError& e) {
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Exclamation,
-                         Get_Res_Text(122));
+        Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                         Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
 
