@@ -1103,17 +1103,6 @@ void TestPda::killedUploadLeavesOldDatabase_data() {
     QTest::newRow("a helper the converter started") << true;
 }
 
-namespace {
-// A process that still runs (not merely waiting to be reaped).
-bool running(const QString& pid) {
-    QFile stat("/proc/" + pid.trimmed() + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
-}
-}  // namespace
-
 void TestPda::killedUploadLeavesOldDatabase() {
     QFETCH(bool, helper);
     Fixture fx;
@@ -1150,7 +1139,7 @@ void TestPda::killedUploadLeavesOldDatabase() {
     QVERIFY(child.waitForFinished());
     // The converter ends with the program.
     const QString pid = QString::fromLatin1(bytes(marker));
-    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(pid), 5000);
     QVERIFY(QFileInfo::exists(Kept_Database_Path()));
     QVERIFY(!Is_Program_Database(fx.path("system_data.mdb")));
 

@@ -504,7 +504,7 @@ void TestRecords::keysAndMouse() {
     QTest::keyClick(s->txTo, Qt::Key_Return);  // Enter searches
     QCOMPARE(fx.dialogs().size(), 1);
     answer(Answer::OK);
-    QTest::keyClick(s->txMaintenance_Date, Qt::Key_Tab);
+    QTest::keyClick(s->txMaintenance_Date, Qt::Key_7);
     QCOMPARE(fx.dialogs().size(), 2);
     // The grease capacity takes digits only.
     QTest::keyClicks(s->txGrease_Capacity, "12a.5");

@@ -129,7 +129,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, int x, int y, int width, i
 QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool typed) {
     QComboBox* c = Make_Twips<QComboBox>(parent, name, x, y, width, 315);
     c->setEditable(typed);
-    if (typed) c->setInsertPolicy(QComboBox::NoInsert);
+    if (typed) Keep_Typed_Text(c);
     c->setMaxVisibleItems(12);
     if (typed) Show_From_Start(c);
     Fit_Popup_To_Entries(c);
@@ -331,9 +331,17 @@ void fmGeneral_Record::buildControls() {
     connect(fGrid1, &QTableView::clicked, this, &fmGeneral_Record::fGrid1_Click);
     connect(fGrid1, &QTableView::doubleClicked, this, &fmGeneral_Record::fGrid1_DblClick);
     On_Key_Press(txGrease_Capacity, [](int& k) { Digits_Only(k); });
-    for (QObject* w : std::initializer_list<QObject*>{txFrom, txTo, txMaintenance_Date, fGrid1, cobSerial_No->lineEdit(),
-                                                      cobCause_Of_Issues->lineEdit(), cobMaintain_Properly->lineEdit(),
-                                                      txDescription})
+    // A key typed into a list goes to the list, which hands it to its text box past any filter: the
+    // lists' key handling hangs on what their text boxes report, their leaving on the lists themselves.
+    connect(cobSerial_No->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobSerial_No_KeyPress(13); });
+    connect(cobCause_Of_Issues->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobCause_Of_Issues_KeyPress(13); });
+    connect(cobMaintain_Properly->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { cobMaintain_Properly_KeyPress(13); });
+    connect(cobCause_Of_Issues->lineEdit(), &QLineEdit::textEdited, this, [this] { cobCause_Of_Issues_KeyUp(); });
+    connect(cobMaintain_Properly->lineEdit(), &QLineEdit::textEdited, this, [this] { cobMaintain_Properly_KeyUp(); });
+    fGrid1->setTabKeyNavigation(false);  // Tab leaves the grid; the arrows move in it
+    for (QObject* w : std::initializer_list<QObject*>{txFrom, txTo, txMaintenance_Date, fGrid1, cobCause_Of_Issues,
+                                                      cobMaintain_Properly, txDescription})
         w->installEventFilter(this);
 }
 

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -200,8 +199,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     laSerial_No = caption(f, "laSerial_No", 1, 0, true);
     cobSerial_No = Make_Twips<QComboBox>(f, "cobSerial_No", kCol[1], 140, 1215, 315);
     cobSerial_No->setEditable(true);
-    cobSerial_No->setInsertPolicy(QComboBox::NoInsert);
-    cobSerial_No->setCompleter(nullptr);
+    Keep_Typed_Text(cobSerial_No);
     cobSerial_No->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     serialList = new QStringListModel(cobSerial_No);
     cobSerial_No->setModel(serialList);
@@ -287,7 +285,8 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     }
 
     connect(cobSerial_No, &QComboBox::activated, this, [this] { cobSerial_No_Click(); });
-    cobSerial_No->lineEdit()->installEventFilter(this);
+    // A key typed into the list goes to the list, which hands it to its text box past any filter.
+    connect(cobSerial_No->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobSerial_No_KeyPress(13); });
     On_Click(buRevise, [this] { buRevise_Click(); });
     On_Click(buPrint, [this] { buPrint_Click(); });
     On_Click(buBack, [this] { buBack_Click(); });
@@ -546,17 +545,6 @@ void fmIndividual_Record::buPrint_Click() {
 }
 
 // ---- events -------------------------------------------------------------------------------------
-
-bool fmIndividual_Record::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cobSerial_No->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cobSerial_No_KeyPress(13);
-            return true;
-        }
-    }
-    return WorkingScreen::eventFilter(watched, event);
-}
 
 void fmIndividual_Record::resizeEvent(QResizeEvent* e) {
     WorkingScreen::resizeEvent(e);
