@@ -1036,9 +1036,14 @@ void TestPda::partLeftByStoppedCopyIsRemoved() {
     // the card file: the next start removes them.
     writeFile(fx.path("system_data.sdf.part"), pattern(3000));
     writeFile(fx.path("Card.txt.part"), "E200");
+    // A download stopped while its converter ran left the file of the last download aside.
+    QVERIFY(QFile::rename(fx.path("system_data.sdf"), fx.path("system_data.sdf.old")));
+    const QByteArray last = bytes(fx.path("system_data.sdf.old"));
     fx.start();
     QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
     QVERIFY(!QFileInfo::exists(fx.path("Card.txt.part")));
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.old")));
+    QCOMPARE(bytes(fx.path("system_data.sdf")), last);
     // So does the next exchange, also one that finds no file on the device.
     writeFile(fx.path("system_data.sdf.part"), pattern(3000));
     fmTransfer* t = openTransfer();

@@ -80,7 +80,7 @@ namespace {
 // The rows at (or after) a key, in the key's order: for each column, the rows past its value with
 // the columns before it equal, the last column at or past its value. NULLs sort first ascending
 // and last descending, as SQLite sorts them.
-QString keyCondition(const QVector<Order_Column>& order, const QVariantList& key, bool after, QVariantList* binds) {
+QString keyCondition(const QVector<Key_Column>& order, const QVariantList& key, bool after, QVariantList* binds) {
     QString cond;
     for (int i = order.size() - 1; i >= 0; --i) {
         const QString& c = order[i].column;
@@ -121,7 +121,7 @@ bool Query_Rows::seek(const QVariant& mark, bool after) {
     pause();
     m_error.clear();
     QString keys, order;
-    for (const Order_Column& c : m_q.order) {
+    for (const Key_Column& c : m_q.order) {
         keys += QStringLiteral(", ") + c.column;
         order += (order.isEmpty() ? QStringLiteral(" order by ") : QStringLiteral(", ")) + c.column +
                  (c.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/Report.h"
+#include "shared/KeyPager.h"
 #include "shared/MemTable.h"
 
 // The rows of a table, as the table stands now (later changes of it do not show). Values print as
@@ -35,16 +36,12 @@ MemTable Read_Table(QSqlQuery& query);  // throws DbError when a step fails
 
 // The rows of a query, in the order of its key columns (the last one unique in the result), read
 // again from any row by its key, so that no statement stays open between two reads.
-struct Order_Column {
-    QString column;  // as the statement names it ("history.auto_serial")
-    bool descending = false;
-};
 struct Keyed_Rows_Query {
     QString select;  // "select ..." the columns of a row
     QString from;    // " from ..."
     QString where;   // " where ..." or ""
     QVariantList binds;
-    QVector<Order_Column> order;
+    QVector<Key_Column> order;
     QStringList fields;
     // A field of the row the query stands on (its selected columns come first), `number` the
     // row's place in the result from 0.
