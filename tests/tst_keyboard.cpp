@@ -313,7 +313,6 @@ void TestKeyboard::dateBoxesRefuseTypingOnce() {
     if (searchField >= 0) Set_List_Index(s->findChild<QComboBox*>("cobSite_Search"), searchField);
     auto* date = s->findChild<QLineEdit*>(box);
     QVERIFY(date);
-    const QString before = date->text();
     Platform::Script::clearShown();
     // Tab into the box: its release is no typing.
     date->setFocus(Qt::TabFocusReason);
@@ -337,7 +336,6 @@ void TestKeyboard::dateBoxesRefuseTypingOnce() {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(fx.dialogs().size(), 2);
     QCOMPARE(Platform::Script::unexpected(), 0);
-    Q_UNUSED(before);
 }
 
 void TestKeyboard::gridsLetTabGo_data() {
@@ -367,6 +365,8 @@ void TestKeyboard::gridsLetTabGo() {
     pressHere(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(grid->currentIndex().row(), 1);
+    // The registration list shows the lubricator an arrow key reaches.
+    if (auto* reg = qobject_cast<fmRegistration*>(s)) QCOMPARE(reg->txSerial_No->text(), QString("T2"));
     pressHere(Qt::Key_Tab);
     QVERIFY2(QApplication::focusWidget() != grid, "Tab stays in the grid");
     focusOn(grid);
