@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "calculator/fmCalculation.h"
 #include "monitoring/fmPre_Warning.h"
 #include "monitoring/fmSystem_Parameters.h"
 #include "records/dgRemoveMissOut.h"
@@ -73,7 +74,11 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
         if (screen.endsWith("add")) reg->buAdd_Click();
         return reg;
     }
-    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
+    if (screen.startsWith("calculator")) {
+        auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
+        if (screen.endsWith("motor")) calc->SSTab1->setCurrentIndex(1);
+        return calc;
+    }
     if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
     if (screen.startsWith("general record")) {
         auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
@@ -232,11 +237,11 @@ private slots:
 void TestKeyboard::tabGoesRoundEveryScreen_data() {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("screen");
-    const QStringList screens = {"home page",         "guidebook",          "user set up",      "registration",
-                                 "registration add",  "calculator",         "system parameters", "date picker",
-                                 "account check",     "pre-warning board",  "general record",   "general record add",
-                                 "individual record", "transfer",           "replace serial",   "print columns",
-                                 "abandon miss-out"};
+    const QStringList screens = {"home page",          "guidebook",         "user set up",       "registration",
+                                 "registration add",   "calculator",        "calculator motor",  "system parameters",
+                                 "date picker",        "account check",     "pre-warning board", "general record",
+                                 "general record add", "individual record", "transfer",          "replace serial",
+                                 "print columns",      "abandon miss-out"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
