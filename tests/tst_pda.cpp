@@ -1036,9 +1036,14 @@ void TestPda::partLeftByStoppedCopyIsRemoved() {
     // the card file: the next start removes them.
     writeFile(fx.path("system_data.sdf.part"), pattern(3000));
     writeFile(fx.path("Card.txt.part"), "E200");
+    // A download stopped while its converter ran left the file of the last download aside.
+    QVERIFY(QFile::rename(fx.path("system_data.sdf"), fx.path("system_data.sdf.old")));
+    const QByteArray last = bytes(fx.path("system_data.sdf.old"));
     fx.start();
     QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
     QVERIFY(!QFileInfo::exists(fx.path("Card.txt.part")));
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.old")));
+    QCOMPARE(bytes(fx.path("system_data.sdf")), last);
     // So does the next exchange, also one that finds no file on the device.
     writeFile(fx.path("system_data.sdf.part"), pattern(3000));
     fmTransfer* t = openTransfer();
@@ -1103,17 +1108,6 @@ void TestPda::killedUploadLeavesOldDatabase_data() {
     QTest::newRow("a helper the converter started") << true;
 }
 
-namespace {
-// A process that still runs (not merely waiting to be reaped).
-bool running(const QString& pid) {
-    QFile stat("/proc/" + pid.trimmed() + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
-}
-}  // namespace
-
 void TestPda::killedUploadLeavesOldDatabase() {
     QFETCH(bool, helper);
     Fixture fx;
@@ -1150,7 +1144,7 @@ void TestPda::killedUploadLeavesOldDatabase() {
     QVERIFY(child.waitForFinished());
     // The converter ends with the program.
     const QString pid = QString::fromLatin1(bytes(marker));
-    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(pid), 5000);
     QVERIFY(QFileInfo::exists(Kept_Database_Path()));
     QVERIFY(!Is_Program_Database(fx.path("system_data.mdb")));
 

@@ -35,15 +35,6 @@ private slots:
 };
 
 namespace {
-// A process that still runs (not merely waiting to be reaped).
-bool running(const QString& pid) {
-    QFile stat("/proc/" + pid.trimmed() + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
-}
-
 QString readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -150,7 +141,7 @@ void TestPlatform::programRunLeavesNothingRunning() {
     QCOMPARE(r.timedOut, overTime);
     QCOMPARE(r.ok(), !overTime);
     QVERIFY(!readAll(pid).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!running(readAll(pid)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(readAll(pid)), 5000);
 }
 
 void TestPlatform::runLockGoesWithTheProgramsRunUnderIt() {

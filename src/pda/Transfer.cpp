@@ -251,9 +251,14 @@ Upload_Recovery Recover_Interrupted_Upload() {
     if (converterRuns && QFileInfo::exists(kept)) return Upload_Recovery::Converter_Running;
     // A copy from the device that was stopped leaves its half-copied file (so does a converter to
     // the device that is still running, for the time being).
-    if (!converterRuns)
+    if (!converterRuns) {
         for (const char* part : {"/system_data.sdf.part", "/Card.txt.part"})
             QFile::remove(Platform::programFolder() + part);
+        // A download stopped while its converter ran left the file of the last download aside.
+        const QString sdf = Platform::programFolder() + "/system_data.sdf";
+        if (!QFileInfo::exists(sdf)) QFile::rename(sdf + ".old", sdf);
+        QFile::remove(sdf + ".old");
+    }
     if (!QFileInfo::exists(kept)) return Upload_Recovery::None;
     if (!putBack(Database_Path(), kept)) {
         qWarning("The database kept before an upload (%s) could not be put back", qPrintable(kept));

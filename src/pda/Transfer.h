@@ -57,7 +57,7 @@ enum class Upload_Recovery {
 };
 // A kept copy left by an upload that did not finish takes the database's place again, unless a
 // converter of this program folder still runs; the half-copied files of a stopped copy from the
-// device go. The user is then told: Tell_Upload_Put_Back (in the language of the database, after
+// device go, and the file of the last download that a stopped download set aside comes back. The user is then told: Tell_Upload_Put_Back (in the language of the database, after
 // the initial settings), Tell_Converter_Running (at once; the program does not start).
 Upload_Recovery Recover_Interrupted_Upload();
 void Tell_Upload_Put_Back();

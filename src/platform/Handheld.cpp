@@ -210,6 +210,19 @@ bool openElsewhere(quint64 device, quint64 inode) {
     return false;
 }
 
+#ifdef Q_OS_UNIX
+// Why the last element of a walked path cannot be removed or renamed (0 when it can): it must be
+// an ordinary file, not a link, that no handle holds.
+quint32 notMovable(const Walk& w) {
+    struct stat st;
+    if (!statAt(w.dir, w.name, &st)) return ERROR_FILE_NOT_FOUND;
+    if (S_ISLNK(st.st_mode)) return ERROR_INVALID_PARAMETER;
+    if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (openElsewhere(quint64(st.st_dev), quint64(st.st_ino))) return ERROR_SHARING_VIOLATION;
+    return 0;
+}
+#endif
+
 void closeAll() {
     for (auto& [h, f] : dev().files) f.file->close();
     dev().files.clear();
@@ -371,17 +384,14 @@ bool CeCloseHandle(HANDLE h) {
     return written ? true : fails(ERROR_DISK_FULL);
 }
 
+
 bool CeDeleteFile(const QString& devicePath) {
     if (faulted(Call::Delete)) return false;
 #ifdef Q_OS_UNIX
     Walk w;
     walk(devicePath, w);
     if (w.dir < 0) return fails(w.error);
-    struct stat st;
-    if (!statAt(w.dir, w.name, &st)) return fails(ERROR_FILE_NOT_FOUND);
-    if (S_ISLNK(st.st_mode)) return fails(ERROR_INVALID_PARAMETER);
-    if (!S_ISREG(st.st_mode)) return fails(ERROR_ACCESS_DENIED);
-    if (openElsewhere(quint64(st.st_dev), quint64(st.st_ino))) return fails(ERROR_SHARING_VIOLATION);
+    if (const quint32 error = notMovable(w)) return fails(error);
     return ::unlinkat(w.dir, w.name.constData(), 0) == 0 ? true : fails(ERROR_ACCESS_DENIED);
 #else
     const QString local = Platform::Handheld::localPath(devicePath);
@@ -400,11 +410,7 @@ bool CeMoveFile(const QString& from, const QString& to) {
     walk(to, b);
     if (a.dir < 0) return fails(a.error);
     if (b.dir < 0) return fails(b.error);
-    struct stat st;
-    if (!statAt(a.dir, a.name, &st)) return fails(ERROR_FILE_NOT_FOUND);
-    if (S_ISLNK(st.st_mode)) return fails(ERROR_INVALID_PARAMETER);
-    if (!S_ISREG(st.st_mode)) return fails(ERROR_ACCESS_DENIED);
-    if (openElsewhere(quint64(st.st_dev), quint64(st.st_ino))) return fails(ERROR_SHARING_VIOLATION);
+    if (const quint32 error = notMovable(a)) return fails(error);
     // The target must not exist, not even as a link that leads nowhere; the rename itself never
     // replaces anything.
     struct stat target;

@@ -170,3 +170,11 @@ QString Database_Dump(const QString& path) {
 }
 
 const QList<Platform::DialogRecord>& Fixture::dialogs() const { return Platform::Script::shown(); }
+
+bool Process_Running(const QString& pid) {
+    QFile stat("/proc/" + pid.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
+}
