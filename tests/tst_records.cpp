@@ -353,6 +353,8 @@ void TestRecords::searchByField_data() {
     QTest::newRow("all ascending") << 0 << "" << "" << false << QStringList{"A", "B", "C", "A", "d"};
     QTest::newRow("all descending") << 0 << "" << "" << true << QStringList{"d", "A", "C", "B", "A"};
     QTest::newRow("last one of all") << 1 << "" << "" << false << QStringList{"A", "B", "C", "d"};
+    // Its order knows no direction: Descending chosen before changes nothing.
+    QTest::newRow("last one of all after descending") << 1 << "" << "" << true << QStringList{"A", "B", "C", "d"};
     QTest::newRow("serial from a, case ignored") << 2 << "a" << "" << false << QStringList{"A", "A", "B", "C", "d"};
     QTest::newRow("serial from B to A finds nothing") << 2 << "B" << "A" << false << QStringList{};
     QTest::newRow("serial descending") << 2 << "" << "" << true << QStringList{"d", "C", "B", "A", "A"};

@@ -29,7 +29,6 @@ const QString kColumns =
     "select kv.serial_no, kv.install_region, kv.application, kv.equipment_no, kv.equ_type, kv.etr, kv.balance, "
     "conn.warning_type1, conn.warning_type2, conn.warning_type3, conn.receive_time";
 const QString kFromJoin = " from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no";
-const QString kSelect = kColumns + kFromJoin;
 // The printout's rows add the warning_date of the newest open history row of the lubricator (one
 // without maintain text and maintenance date): null when it has none, "" when that row holds none.
 const QString kPrintSelect =
@@ -39,12 +38,14 @@ const QString kPrintSelect =
     " order by h.warning_date desc, h.auto_serial desc limit 1)" +
     kFromJoin;
 
-QString text(const QSqlQuery& q, int c) {
+template <class Row>
+QString text(const Row& q, int c) {
     const QVariant v = q.value(c);
     return v.isNull() ? QString() : v.toString();
 }
 
-Board_Row rowOf(const QSqlQuery& q, qint64 number) {
+template <class Row>
+Board_Row rowOf(const Row& q, qint64 number) {
     Board_Row r;
     r.number = number;
     r.serialNo = text(q, 0);
@@ -110,28 +111,41 @@ Board_Query Compose_Board_Query(const Board_Filter& filter) {
         where << "(conn.warning_type1 <> 0 or conn.warning_type2 <> 0 or conn.warning_type3 <> 0)";
     if (!where.isEmpty()) query.where = " where " + where.join(" and ");
 
-    // The serial no. ends every order, so that tied rows keep one place from page to page.
-    const QString direction = filter.descending ? " desc" : " asc";
-    query.order = " order by " + column + direction;
-    if (f.kind != Board_Search_Field::Serial) query.order += ", kv.serial_no" + direction;
+    // The serial no. ends every order, so that tied rows keep one place from page to page; the
+    // rows' own numbers tell apart a serial no. found twice.
+    query.key = {{column, filter.descending}};
+    if (f.kind != Board_Search_Field::Serial) query.key.append({"kv.serial_no", filter.descending});
+    query.key.append({"conn.rowid", filter.descending});
+    query.key.append({"kv.rowid", filter.descending});
+    QStringList order;
+    for (const Key_Column& k : query.key) order << k.column + (k.descending ? " desc" : " asc");
+    query.order = " order by " + order.join(", ");
     return query;
 }
 
 qint64 Count_Board_Rows(const Board_Query& query) {
-    return gConn
-        .scalar("select count(*)" + kFromJoin + query.where,
-                query.binds)
-        .toLongLong();
+    const qint64 n = gConn.scalar(QStringLiteral("select count(*)") + kFromJoin + query.where, query.binds).toLongLong();
+    Keyed_Query keyed;
+    keyed.select = kColumns;
+    keyed.from = kFromJoin;
+    keyed.where = query.where;
+    keyed.binds = query.binds;
+    keyed.key = query.key;
+    query.pager = std::make_shared<Key_Pager>(keyed, n);
+    return n;
 }
 
 QVector<Board_Row> Read_Board_Page(const Board_Query& query, qint64 page) {
-    const qint64 offset = qMax<qint64>(0, page - 1) * kBoard_Page_Rows;
-    QVariantList binds = query.binds;
-    binds << kBoard_Page_Rows << offset;
-    QSqlQuery q = gConn.exec(kSelect + query.where + query.order + " limit ? offset ?", binds);
+    if (!query.pager) Count_Board_Rows(query);
+    Key_Pager& pager = *query.pager;
+    const qint64 first = qMax<qint64>(0, page - 1) * kBoard_Page_Rows;
+    // A page far from the pages read before: the keys of the result are gathered (a few thousand
+    // rows at most, read at database speed).
+    while (pager.distance(first, kBoard_Page_Rows) > kKey_Stride && pager.gather(1 << 16, first)) {
+    }
     QVector<Board_Row> rows;
     rows.reserve(kBoard_Page_Rows);
-    while (Next(q)) rows.append(rowOf(q, offset + rows.size() + 1));
+    pager.read(first, kBoard_Page_Rows, [&](const QSqlRecord& r) { rows.append(rowOf(r, first + rows.size() + 1)); });
     return rows;
 }
 

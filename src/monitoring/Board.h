@@ -10,6 +10,8 @@
 #include <QVector>
 #include <memory>
 
+#include "shared/KeyPager.h"
+
 namespace Platform {
 class Report;
 }
@@ -47,6 +49,9 @@ struct Board_Query {
     QString where;  // " where ..." or ""
     QVariantList binds;
     QString order;  // " order by ..."
+    QVector<Key_Column> key;  // the same order, ending with the rows' own numbers
+    // The result read a page at a time by key; made when the rows are counted.
+    mutable std::shared_ptr<Key_Pager> pager;
     QString refusal;  // not empty: the filter was refused with this message
     bool valid() const { return refusal.isEmpty(); }
 };

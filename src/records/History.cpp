@@ -258,16 +258,22 @@ bool numberBound(const QString& text, QVariant* out) {
     return true;
 }
 
-QString orderOf(int field, const QString& dir, const QString& other) {
-    if (field == History_Field::All)
-        return QStringLiteral(" order by history.auto_serial %1, history.serial_no %1").arg(dir);
+// The order of a field's rows, ending with the row number, which is unique.
+QVector<Key_Column> orderOf(int field, bool descending) {
+    const auto by = [descending](const char* column) { return Key_Column{QString::fromLatin1(column), descending}; };
+    // The latest row of each lubricator, by serial no.: this order knows no direction.
     if (field == History_Field::Last_One)
-        return QStringLiteral(" order by history.serial_no %1, history.auto_serial %2")
-            .arg(dir == "asc" ? "asc" : "desc", dir == "asc" ? "desc" : "asc");
-    const QString column = kFields[field].column;
+        return {{"history.serial_no", false}, {"history.auto_serial", true}};
+    if (field == History_Field::All) return {by("history.auto_serial")};
     if (field == History_Field::Maintain)
-        return QStringLiteral(" order by %1 %2, history.description %2, history.auto_serial %2").arg(column, dir);
-    return QStringLiteral(" order by %1 %2, history.auto_serial %2").arg(column, dir);
+        return {by("history.maintain_properly"), by("history.description"), by("history.auto_serial")};
+    return {by(kFields[field].column), by("history.auto_serial")};
+}
+
+QString orderText(const QVector<Key_Column>& key) {
+    QStringList parts;
+    for (const Key_Column& c : key) parts << c.column + (c.descending ? " desc" : " asc");
+    return " order by " + parts.join(", ");
 }
 
 }  // namespace
@@ -284,7 +290,6 @@ Record_Query Build_Record_Query(int field, const QString& fromText, const QStrin
     Record_Query q;
     q.field = (field >= 0 && field < kSearchFieldCount) ? field : History_Field::All;
     const QString dir = sortOrder == "desc" ? "desc" : "asc";
-    const QString back = dir == "asc" ? "desc" : "asc";
     QStringList conditions;
     if (q.field == History_Field::Last_One) {
         // Each lubricator's latest row: the highest auto_serial of its serial no. (letter case counts).
@@ -318,8 +323,8 @@ Record_Query Build_Record_Query(int field, const QString& fromText, const QStrin
         }
     }
     if (!conditions.isEmpty()) q.where = " where " + conditions.join(" and ");
-    q.order = orderOf(q.field, dir, back);
-    q.reverseOrder = orderOf(q.field, back, dir);
+    q.key = orderOf(q.field, dir == "desc");
+    q.order = orderText(q.key);
     return q;
 }
 
@@ -349,7 +354,8 @@ QString Record_View_Row::cell(int column) const {
 
 namespace {
 
-Record_View_Row viewRow(const QSqlQuery& q, qint64 no) {
+template <class Row>
+Record_View_Row viewRow(const Row& q, qint64 no) {
     const auto text = [&q](int i) { return q.value(i).isNull() ? QString("") : q.value(i).toString(); };
     Record_View_Row r;
     r.no = no;
@@ -386,35 +392,40 @@ qint64 Highest_History_Serial() {
     return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
-QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
-    return Record_Reader(q).read(offset, count, total);
+Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no) { return viewRow(r, no); }
+
+namespace {
+
+// The history holds rows of no registered lubricator (a serial no. deleted from the register, or
+// none at all), or the register holds a serial no. twice: the join then changes the rows.
+bool joinChangesRows() {
+    return gConn
+        .scalar("with recursive s(v) as (select (select min(serial_no) from kv_history) union all "
+                "select (select min(serial_no) from kv_history where serial_no > s.v) from s where s.v is not null) "
+                "select exists (select 1 from kv_history where serial_no is null) "
+                "or exists (select 1 from s where s.v is not null and not exists "
+                "(select 1 from kv_ref k where k.serial_no = s.v)) "
+                "or exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
+        .toBool();
 }
 
-Record_Reader::Record_Reader(const Record_Query& q) : m_query(q) {
-    if (q.matchesNothing) return;
-    m_front = new Statement(kSelect + kFrom + q.where + q.order + " limit ? offset ?");
-    m_back = new Statement(kSelect + kFrom + q.where + q.reverseOrder + " limit ? offset ?");
-}
+}  // namespace
 
-Record_Reader::~Record_Reader() {
-    delete m_front;
-    delete m_back;
-}
-
-QVector<Record_View_Row> Record_Reader::read(qint64 offset, qint64 count, qint64 total) {
-    QVector<Record_View_Row> rows;
-    if (m_query.matchesNothing || count <= 0) return rows;
-    const bool fromEnd = total > 0 && offset >= total / 2;
-    const qint64 skip = fromEnd ? qMax<qint64>(0, total - offset - count) : offset;
-    Statement* st = fromEnd ? m_back : m_front;
-    QVariantList binds = m_query.binds;
-    binds << count << skip;
-    QSqlQuery& r = st->run(binds);
-    while (Next(r)) rows << viewRow(r, 0);
-    r.finish();
-    if (fromEnd) std::reverse(rows.begin(), rows.end());
-    for (int i = 0; i < rows.size(); ++i) rows[i].no = offset + i + 1;
-    return rows;
+Keyed_Query Keyed_Record_Query(const Record_Query& q) {
+    Keyed_Query k;
+    k.select = kSelect;
+    k.from = kFrom;
+    k.where = q.where;
+    k.binds = q.binds;
+    k.key = q.key;
+    if (joinChangesRows()) {
+        // A serial no. registered twice lists its rows twice: the register's row tells them apart.
+        k.key.append({"kv.rowid", q.key.last().descending});
+    } else {
+        // Every row joins exactly one lubricator: the keys are found in the history alone.
+        k.keyFrom = " from kv_history history";
+    }
+    return k;
 }
 
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {

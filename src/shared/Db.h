@@ -42,6 +42,8 @@ public:
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    // A transaction (or savepoint) of the program is open.
+    bool inTransaction() const { return m_depth > 0; }
 
     // Prepares, binds and runs a statement; throws DbError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});

@@ -38,5 +38,6 @@ enum class Work_Text {
     Restore_Settings, // the program starts again on the restored data
     Index_Creation,   // the history's indexes are made, once
     Level_Check,      // every lubricator's balance and E.T.R.
+    Finding_Rows,     // a grid finds the rows of a far part of a long list
 };
 QString Get_Work_Text(Work_Text t);
