@@ -34,7 +34,8 @@ const QString kFromJoin = " from connect_status conn inner join kv_ref kv on kv.
 const QString kPrintSelect =
     kColumns +
     ", (select coalesce(h.warning_date, '') from kv_history h where h.serial_no = kv.serial_no"
-    " and coalesce(h.maintain_properly, '') = '' and coalesce(h.maintenance_date, '') = ''"
+    " and (h.maintenance_date is null or h.maintenance_date = '')"  // found by the history's index
+    " and (h.maintain_properly is null or h.maintain_properly = '')"
     " order by h.warning_date desc, h.auto_serial desc limit 1)" +
     kFromJoin;
 
