@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "calculator/fmCalculation.h"
 #include "monitoring/fmPre_Warning.h"
 #include "monitoring/fmSystem_Parameters.h"
 #include "records/dgRemoveMissOut.h"
@@ -73,7 +74,11 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
         if (screen.endsWith("add")) reg->buAdd_Click();
         return reg;
     }
-    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
+    if (screen.startsWith("calculator")) {
+        auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
+        if (screen.endsWith("motor")) calc->SSTab1->setCurrentIndex(1);
+        return calc;
+    }
     if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
     if (screen.startsWith("general record")) {
         auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
@@ -232,11 +237,11 @@ private slots:
 void TestKeyboard::tabGoesRoundEveryScreen_data() {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("screen");
-    const QStringList screens = {"home page",         "guidebook",          "user set up",      "registration",
-                                 "registration add",  "calculator",         "system parameters", "date picker",
-                                 "account check",     "pre-warning board",  "general record",   "general record add",
-                                 "individual record", "transfer",           "replace serial",   "print columns",
-                                 "abandon miss-out"};
+    const QStringList screens = {"home page",          "guidebook",         "user set up",       "registration",
+                                 "registration add",   "calculator",        "calculator motor",  "system parameters",
+                                 "date picker",        "account check",     "pre-warning board", "general record",
+                                 "general record add", "individual record", "transfer",          "replace serial",
+                                 "print columns",      "abandon miss-out"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
@@ -313,7 +318,6 @@ void TestKeyboard::dateBoxesRefuseTypingOnce() {
     if (searchField >= 0) Set_List_Index(s->findChild<QComboBox*>("cobSite_Search"), searchField);
     auto* date = s->findChild<QLineEdit*>(box);
     QVERIFY(date);
-    const QString before = date->text();
     Platform::Script::clearShown();
     // Tab into the box: its release is no typing.
     date->setFocus(Qt::TabFocusReason);
@@ -337,7 +341,6 @@ void TestKeyboard::dateBoxesRefuseTypingOnce() {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(fx.dialogs().size(), 2);
     QCOMPARE(Platform::Script::unexpected(), 0);
-    Q_UNUSED(before);
 }
 
 void TestKeyboard::gridsLetTabGo_data() {
@@ -367,6 +370,8 @@ void TestKeyboard::gridsLetTabGo() {
     pressHere(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(grid->currentIndex().row(), 1);
+    // The registration list shows the lubricator an arrow key reaches.
+    if (auto* reg = qobject_cast<fmRegistration*>(s)) QCOMPARE(reg->txSerial_No->text(), QString("T2"));
     pressHere(Qt::Key_Tab);
     QVERIFY2(QApplication::focusWidget() != grid, "Tab stays in the grid");
     focusOn(grid);
