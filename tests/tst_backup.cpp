@@ -396,8 +396,9 @@ void TestBackup::failedRestoreChangesNothing() {
     const QString before = Database_Dump(fx.path("system_data.mdb"));
     restoreFrom(w, b, true);
     QCOMPARE(fx.dialogs().size(), 2);
-    QVERIFY(fx.dialogs()[1].text.startsWith(
-        "Restore error !\nThe database could not be written; it is as it was before the restore.\n"));
+    // The program's words, then what the database said, on a line of its own.
+    QCOMPARE(fx.dialogs()[1].text, QString("Restore error !\nThe database could not be written; it is as it was "
+                                           "before the restore.\nUNIQUE constraint failed: kv_history.auto_serial"));
     QCOMPARE(Database_Dump(fx.path("system_data.mdb")), before);
     QVERIFY(gConn.isOpen());
     QVERIFY(fmComm::instance()->Timer2.enabled());

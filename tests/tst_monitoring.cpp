@@ -1127,6 +1127,10 @@ void TestMonitoring::panIdCheck_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("65535 taken") << "65535" << "";
     QTest::newRow("65536 refused") << "65536" << "PAN ID  error !";
+    // Pasted texts (the key filter takes digits only).
+    QTest::newRow("beyond a double refused") << "1e999" << "PAN ID  error !";
+    QTest::newRow("below 0 refused") << "-1e999" << "PAN ID  error !";
+    QTest::newRow("no leading number reads 0") << "nan" << "";
     QTest::newRow("blanks refused") << "   " << "PAN ID must key in !";
 }
 
@@ -1188,7 +1192,9 @@ void TestMonitoring::saveRefused_data() {
     QTest::newRow("account check closed without passing") << "account";
     QTest::newRow("no COM port chosen") << "port";
     QTest::newRow("no RF channel chosen") << "channel";
-    QTest::newRow("heartbeat beyond 32767") << "heartbeat";
+    QTest::newRow("heartbeat beyond 32767") << "heartbeat:40000";
+    QTest::newRow("heartbeat beyond a double") << "heartbeat:1e999";
+    QTest::newRow("heartbeat below 16 bits") << "heartbeat:-1e999";
 }
 
 void TestMonitoring::saveRefused() {
@@ -1207,8 +1213,8 @@ void TestMonitoring::saveRefused() {
         w->cobRF_Channel->setCurrentIndex(-1);
         answer(Answer::OK);
     }
-    if (why == "heartbeat") {
-        w->txHB_Interval->setText("40000");
+    if (why.startsWith("heartbeat")) {
+        w->txHB_Interval->setText(why.section(':', 1));
         answer(Answer::OK);
     }
     pressEnter(w);
@@ -1230,7 +1236,7 @@ void TestMonitoring::saveRefused() {
     };
     if (why == "port") error("COM Port must be selected !");
     if (why == "channel") error("RF channel must be selected !");
-    if (why == "heartbeat") error("Heartbeat interval  error !");
+    if (why.startsWith("heartbeat")) error("Heartbeat interval  error !");
 }
 
 void TestMonitoring::keyFiltersTakeDigitsOnly() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "platform/Progress.h"
 #include "platform/System.h"
 #include "platform/Timer.h"
@@ -26,9 +27,19 @@ private slots:
     void timerFiresOnlyWhenEnabled();
     void clockIsSetByTests();
     void programPathIgnoresCase();
+    void programRunLeavesNothingRunning_data();
+    void programRunLeavesNothingRunning();
+    void runLockGoesWithTheProgramsRunUnderIt();
     void progressUnderScriptIsRecordedAndCancelled();
     void progressDialogShowsAfterASecondAndCancels();
 };
+
+namespace {
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}  // namespace
 
 void TestPlatform::scriptRecordsEveryDialog() {
     Fixture fx(Fixture::Empty);
@@ -112,6 +123,45 @@ void TestPlatform::programPathIgnoresCase() {
     f.close();
     QCOMPARE(programPath("\\files\\sub\\catalogue_ENG.pdf"), fx.path("Files/Sub/Catalogue_eng.pdf"));
     QCOMPARE(programPath("\\Backup\\system_data.mdb"), fx.folder() + "/Backup/system_data.mdb");
+}
+
+void TestPlatform::programRunLeavesNothingRunning_data() {
+    QTest::addColumn<bool>("overTime");
+    QTest::newRow("the program ends and leaves a helper") << false;
+    QTest::newRow("the program outlasts its time limit") << true;
+}
+
+void TestPlatform::programRunLeavesNothingRunning() {
+    QFETCH(bool, overTime);
+    Fixture fx(Fixture::Empty);
+    const QString pid = fx.path("helper.pid");
+    const Program_Run r = Run_Program("/bin/sh", {"-c", "sleep 30 & echo $! > '" + pid + "'" + (overTime ? "; wait" : "")},
+                                      fx.folder(), 500);
+    QVERIFY(r.started);
+    QCOMPARE(r.timedOut, overTime);
+    QCOMPARE(r.ok(), !overTime);
+    QVERIFY(!readAll(pid).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(readAll(pid)), 5000);
+}
+
+void TestPlatform::runLockGoesWithTheProgramsRunUnderIt() {
+    Fixture fx(Fixture::Empty);
+    const QString path = fx.path("work.lock");
+    QVERIFY(!Run_Lock_Held(path));
+    Run_Lock lock(path);
+    QVERIFY(lock.tryLock());
+    QVERIFY(Run_Lock_Held(path));
+    Run_Lock other(path);
+    QVERIFY(!other.tryLock());
+    // A program run under the lock holds it as well; one run without it does not.
+    const auto holders = [&](const Run_Lock* under) {
+        return Run_Program("/bin/sh", {"-c", "readlink /proc/$$/fd/*"}, fx.folder(), 5000, under).output;
+    };
+    QVERIFY(holders(&lock).contains("work.lock"));
+    QVERIFY(!holders(nullptr).contains("work.lock"));
+    lock.unlock();
+    QVERIFY(!Run_Lock_Held(path));
+    QVERIFY(other.tryLock());
 }
 
 QTEST_MAIN(TestPlatform)

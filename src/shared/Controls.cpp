@@ -117,3 +117,11 @@ void Fit_Popup_To_Entries(QComboBox* list) {
     QObject::connect(m, &QAbstractItemModel::dataChanged, list, fit);
     fit();
 }
+
+void Keep_Typed_Text(QComboBox* list) {
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    // The list's own handling of the end of an edit chooses an entry equal to the text, in any letter
+    // case, and reports it as picked.
+    QObject::disconnect(list->lineEdit(), &QLineEdit::editingFinished, list, nullptr);
+}

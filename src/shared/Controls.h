@@ -33,3 +33,8 @@ void Show_From_Start(QWidget* box);
 // A list's drop-down is as wide as its longest entry (never narrower than the list), so no entry
 // shows cut in the middle.
 void Fit_Popup_To_Entries(QComboBox* list);
+
+// An editable list whose text stays as the user typed it: nothing completes it, nothing typed is
+// added to the list, and neither Enter nor leaving the list chooses an entry equal to the text, so
+// its click handling runs only when an entry is picked (or chosen by code). Call after setEditable.
+void Keep_Typed_Text(QComboBox* list);

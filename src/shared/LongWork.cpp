@@ -134,6 +134,8 @@ QString Get_Work_Text(Work_Text t) {
             return inLanguage({"Checking the grease level of every lubricator…", "正在檢查每個注油器的油脂存量…",
                                "正在检查每个注油器的油脂存量…",
                                "Comprobando el nivel de grasa de cada lubricador…"});
+        case Work_Text::Finding_Rows:
+            return inLanguage({"Finding the rows…", "正在尋找資料列…", "正在查找数据行…", "Buscando las filas…"});
     }
     return {};
 }

@@ -37,5 +37,6 @@ enum class Work_Text {
     Restore_Tables,   // the tables are copied row by row (a backup of an older layout)
     Index_Creation,   // the history's indexes are made, once
     Level_Check,      // every lubricator's balance and E.T.R.
+    Finding_Rows,     // a grid finds the rows of a far part of a long list
 };
 QString Get_Work_Text(Work_Text t);

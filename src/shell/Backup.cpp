@@ -80,7 +80,7 @@ public:
         d.setConnectOptions(QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000") +
                             (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
         m_open = d.open();
-        if (!m_open) m_error = d.lastError().text();
+        if (!m_open) m_error = Error_Detail(d.lastError());
     }
     ~Side_Connection() { close(); }
     Side_Connection(const Side_Connection&) = delete;
@@ -108,11 +108,11 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const {
         QSqlQuery q(db());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+        if (!q.prepare(sql)) throw DbError(Error_Detail(q.lastError()), sql);
         for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
         if (!q.exec()) {
             if (m_progress && m_progress->cancelled()) throw Cancelled();
-            throw DbError(q.lastError().text(), sql);
+            throw DbError(Error_Detail(q.lastError()), sql);
         }
         return q;
     }

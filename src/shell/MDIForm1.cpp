@@ -270,8 +270,15 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
-    // An upload from the handheld that did not finish left the database it was replacing beside it.
-    const bool putBack = Recover_Interrupted_Upload();
+    // An upload from the handheld that did not finish left the database it was replacing beside it;
+    // while its converter still runs, the database is left to it.
+    const Upload_Recovery recovery = Recover_Interrupted_Upload();
+    if (recovery == Upload_Recovery::Converter_Running) {
+        Tell_Converter_Running();
+        Platform::endProgram(1);
+        return false;
+    }
+    const bool putBack = recovery == Upload_Recovery::Put_Back;
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
@@ -525,8 +532,9 @@ void MDIForm1::mBackup_Click() {
     if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
         if (why.isEmpty()) return;  // cancelled: an earlier backup of that name is kept
         qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
-        Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + Get_Shell_Message(Shell_Message::Backup_Failed) +
-                             "\n" + why,
+        Platform::MsgBox(With_Detail(Get_Res_Text(140) + Get_Res_Text(120) + "\n" +
+                                         Get_Shell_Message(Shell_Message::Backup_Failed),
+                                     why),
                          Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
@@ -559,7 +567,7 @@ void MDIForm1::mRestore_Click() {
                 reason = Backup_Refusal_Text(verdict);
             } else {
                 qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
-                reason = Get_Shell_Message(Shell_Message::Restore_Failed) + "\n" + why;
+                reason = With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why);
             }
             Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
                              Platform::Icon::Exclamation, Get_Res_Text(122));
@@ -648,8 +656,8 @@ void MDIForm1::Set_Language(quint8 L) {
         Build_Contact_Line();
         gConn.exec("update system_para set lang=?", {int(L)});
     } catch (const DbError& e) {
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Exclamation,
-                         Get_Res_Text(122));
+        Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                         Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
 
