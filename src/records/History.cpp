@@ -6,7 +6,9 @@
 #include <QSqlRecord>
 
 #include "platform/System.h"
+#include "platform/Progress.h"
 #include "shared/Db.h"
+#include "shared/LongWork.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -507,18 +509,37 @@ QStringList Record_Grid_Titles() {
 }
 
 void Ensure_History_Indexes() {
-    static const char* indexes[] = {
-        "kv_history_install_region on kv_history (install_region)",
-        "kv_history_application on kv_history (application)",
-        "kv_history_equipment_no on kv_history (equipment_no)",
-        "kv_history_cause_text on kv_history (cause_of_issues)",
-        "kv_history_maintain_text on kv_history (maintain_properly, description)",
-        "kv_history_maintenance on kv_history (maintenance)",
-        "kv_history_active_setting on kv_history (active_setting)",
-        "kv_history_after on kv_history (grease_capacity_after)",
-        "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
+    static const char* indexes[][2] = {
+        {"kv_history_install_region", "kv_history (install_region)"},
+        {"kv_history_application", "kv_history (application)"},
+        {"kv_history_equipment_no", "kv_history (equipment_no)"},
+        {"kv_history_cause_text", "kv_history (cause_of_issues)"},
+        {"kv_history_maintain_text", "kv_history (maintain_properly, description)"},
+        {"kv_history_maintenance", "kv_history (maintenance)"},
+        {"kv_history_active_setting", "kv_history (active_setting)"},
+        {"kv_history_after", "kv_history (grease_capacity_after)"},
+        {"kv_history_serial_date", "kv_history (serial_no, maintenance_date, auto_serial)"},
     };
+    QStringList present, missing;
+    QSqlQuery q = gConn.exec("select name from sqlite_master where type='index'");
+    while (Next(q)) present << q.value(0).toString().toLower();
+    q.finish();
+    for (const auto& [name, on] : indexes)
+        if (!present.contains(QLatin1String(name))) missing << QStringLiteral("create index if not exists %1 on %2").arg(name, on);
+    if (missing.isEmpty()) return;
+    // Made once, on a database of an older release: it takes a while on a long history. A cancel
+    // loses nothing; the screens work without them and the next opening makes them.
+    Platform::Progress progress(QString(), Get_Work_Text(Work_Text::Index_Creation), Platform::ProgressUnit::Items,
+                                missing.size(), true);
+    QString why;
+    if (Run_Long_Statements(gConn.path(), missing, progress, &why) || why.isEmpty()) return;
+    // Another connection of the program holds the file: the indexes are made on its own.
+    qWarning("The history's indexes: %s", qPrintable(why));
+    progress.setValue(0);
     Transaction t;
-    for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
+    for (const QString& sql : missing) {
+        gConn.exec(sql);
+        progress.add();
+    }
     t.commit();
 }

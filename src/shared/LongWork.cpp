@@ -1,6 +1,10 @@
 #include "shared/LongWork.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QLocale>
 #include <QPair>
 #include <array>
@@ -106,6 +110,39 @@ void Run_Or_Keep(const std::function<void()>& write, const QString& key) {
 void Install_Long_Work() {
     Platform::setProgressHooks(hold, release);
     Platform::setProgressCountText(countText);
+}
+
+bool Run_Long_Statements(const QString& path, const QStringList& statements, Platform::Progress& progress,
+                         QString* why) {
+    why->clear();
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_busy_timeout(h, 5000);
+    // The engine looks at the progress now and then within each statement; a cancel interrupts it.
+    sqlite3_progress_handler(
+        h, 200000, [](void* p) { return static_cast<Platform::Progress*>(p)->keepAlive() ? 0 : 1; }, &progress);
+    auto run = [&](const QString& sql) {
+        if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        if (!progress.cancelled()) *why = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    };
+    bool ok = run(QStringLiteral("BEGIN IMMEDIATE"));
+    if (ok) {
+        for (const QString& sql : statements) {
+            if (!(ok = run(sql))) break;
+            if (!(ok = progress.add())) break;
+        }
+        if (ok) progress.setCancellable(false);
+        ok = ok && run(QStringLiteral("COMMIT"));
+        if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    sqlite3_close(h);
+    return ok;
 }
 
 QString Get_Work_Text(Work_Text t) {
