@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,6 +91,16 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
         return Screens::bringToFront(ScreenCode::Individual_Record);
     }
     if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
+    if (screen == "preview") {
+        gSelected_Serial = "S1";
+        Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record)->buPrint_Click();
+        const QList<QWidget*> previews = Platform::Report::previews();
+        if (previews.isEmpty()) return nullptr;
+        QWidget* preview = previews.last();
+        preview->activateWindow();
+        if (!QTest::qWaitForWindowActive(preview)) qWarning("preview not active");
+        return preview;
+    }
     if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
     if (screen == "replace serial") own = std::make_unique<dgReplaceSN>(w);
     else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>(w);
@@ -111,10 +122,16 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
 // Whether Tab is meant to stop at a control: an input, list, grid or button that is shown, enabled and
 // takes the focus by Tab.
 bool isTabStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+    // A button a user cannot reach by Tab counts as well: it cannot be pressed without a mouse.
+    if (!w->isVisible() || !w->isEnabled()) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus && !qobject_cast<QAbstractButton*>(w)) return false;
     if (w->focusProxy()) return false;
     // The text box of a list or spin box belongs to its control.
     if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return false;
+    // A month calendar's month and year buttons have their keys in its day grid: Page Up and Page
+    // Down for the month, a date typed there for any other.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QCalendarWidget*>(p) && qobject_cast<QAbstractButton*>(w)) return false;
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
            qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
            qobject_cast<QAbstractSpinBox*>(w);
