@@ -735,6 +735,8 @@ void TestRecords::badInputRefused_data() {
     QTest::newRow("no maintenance person") << "person" << "Maintenance must be selected !";
     QTest::newRow("no grease capacity") << "capacity" << "Grease capacity error !";
     QTest::newRow("capacity too large") << "huge" << "Grease capacity error !";
+    for (const char* text : {"nan", "inf", "-inf", "1e999"})
+        QTest::addRow("capacity %s", text) << QString("capacity:") + text << "Grease capacity error !";
 }
 
 void TestRecords::badInputRefused() {
@@ -753,6 +755,7 @@ void TestRecords::badInputRefused() {
     if (field == "person") s->cobMaintenance->setCurrentIndex(-1);
     if (field == "capacity") s->txGrease_Capacity->setText("");
     if (field == "huge") s->txGrease_Capacity->setText("99999999999");
+    if (field.startsWith("capacity:")) s->txGrease_Capacity->setText(field.section(':', 1));
     const QStringList before = snapshot(fx);
     answer(Answer::OK);
     s->buEnter_Click();
