@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/Report.h"
+#include "shared/ReportRows.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -247,7 +248,7 @@ std::shared_ptr<Platform::Report> Make_Board_Report() {
     if (!report) return nullptr;
     report->setLandscape(true);
     report->layout().caption = Get_Res_Text(107);
-    report->setData(gBoard_Print_Table);
+    report->setRows(Rows_Of(gBoard_Print_Table));
     Set_Printout_Texts(*report);
     return report;
 }

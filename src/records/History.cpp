@@ -1,5 +1,7 @@
 #include "records/History.h"
 
+#include "shared/ReportRows.h"
+
 #include <QDate>
 #include <QSqlRecord>
 
@@ -455,18 +457,47 @@ qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {
     return n.isNull() ? 0 : n.toLongLong();
 }
 
-void Load_Record_View(const Record_Query& q) {
-    gRecord_View.clear();
-    if (q.matchesNothing) return;
-    QSqlQuery r = gConn.exec(kSelect + kFrom + q.where + q.order, q.binds);
-    qint64 no = 0;
-    while (Next(r)) {
-        const Record_View_Row v = viewRow(r, ++no);
-        gRecord_View.append({v.no, double(v.autoSerial), v.serialNo, v.rfidCode, v.installRegion, v.application,
-                             v.equipmentNo, v.indexOfCause, v.cause, v.indexOfMaintain, v.maintainProperly,
-                             QString(""), v.maintenanceDate, v.maintenance, v.activeSetting, v.balance,
-                             v.approvalBy});
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& query) {
+    const Record_Query q = Rows_Present_Now(query);
+    const Keyed_Query keyed = Keyed_Record_Query(q);
+    Keyed_Rows_Query k;
+    k.select = keyed.select;
+    k.from = keyed.from;
+    k.where = q.matchesNothing ? QStringLiteral(" where 0") : keyed.where;
+    k.binds = keyed.binds;
+    k.order = keyed.key;
+    k.fields = QStringList{"no_", "auto_serial", "serial_no", "rfid_code", "install_region", "application",
+                           "equipment_no", "cause", "maintain_properly", "maintenance_date", "maintenance",
+                           "active_setting", "balance", "approval_by"};
+    if (!gRecord_View.isOpen()) Make_Record_View();
+    QVector<int> lengths;
+    for (const QString& f : k.fields) {
+        const int c = gRecord_View.columnIndex(f);
+        lengths << (c >= 0 ? gRecord_View.columns()[c].maxLength : 0);
     }
+    k.text = [lengths](const QSqlQuery& r, qint64 number, int field) {
+        const auto text = [&r](int i) { return r.value(i).isNull() ? QString("") : r.value(i).toString(); };
+        QString s;
+        switch (field) {
+            case 0: return QString::number(number + 1);
+            case 1: return QString::number(r.value(0).toLongLong());
+            case 2: s = text(1); break;
+            case 3: s = text(15); break;
+            case 4: s = text(12); break;
+            case 5: s = text(13); break;
+            case 6: s = text(14); break;
+            case 7: s = Cause_Text(r.value(2).toLongLong(), text(3)); break;
+            case 8: s = Maintain_Cell(Maintain_Text(r.value(4).toLongLong(), text(5)), text(6)); break;
+            case 9: s = text(8); break;
+            case 10: s = text(9); break;
+            case 11: s = r.value(7).isNull() ? QString("") : Str_Double(r.value(7).toDouble()); break;
+            case 12: return QString::number(r.value(10).toLongLong());
+            case 13: s = text(11); break;
+            default: return QString();
+        }
+        return lengths[field] > 0 ? s.left(lengths[field]) : s;
+    };
+    return k;
 }
 
 QStringList Record_Grid_Titles() {
