@@ -2,16 +2,15 @@
 // into boxes and lists reach their handling, date boxes refuse typing once per key, grids let Tab go.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextEdit>
 
 #include "calculator/fmCalculation.h"
 #include "monitoring/fmPre_Warning.h"
@@ -132,14 +131,15 @@ bool isTabStop(QWidget* w) {
     // Down for the month, a date typed there for any other.
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<QCalendarWidget*>(p) && qobject_cast<QAbstractButton*>(w)) return false;
+    // Grids, lists, text and page views.
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-           qobject_cast<QAbstractSpinBox*>(w);
+           qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
 QString nameOf(const QWidget* w) {
     if (!w) return "(none)";
     QString n = w->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); n.isEmpty() && button) n = button->text();
     if (n.isEmpty()) n = w->metaObject()->className();
     return n;
 }
@@ -231,6 +231,7 @@ class TestKeyboard : public QObject {
 private slots:
     void init() { gLanguage = 0; }
     void cleanup() {
+        for (QWidget* preview : Platform::Report::previews()) preview->close();
         Screens::unloadAll();
         gLanguage = 0;
     }
@@ -258,7 +259,7 @@ void TestKeyboard::tabGoesRoundEveryScreen_data() {
                                  "registration add",   "calculator",        "calculator motor",  "system parameters",
                                  "date picker",        "account check",     "pre-warning board", "general record",
                                  "general record add", "individual record", "transfer",          "replace serial",
-                                 "print columns",      "abandon miss-out"};
+                                 "print columns",      "abandon miss-out",  "preview"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
