@@ -75,6 +75,7 @@ QString countText(Platform::ProgressUnit unit, qint64 done, qint64 total) {
         case ProgressUnit::Rows: return (known ? inLanguage(ofRows) : inLanguage(rows)).arg(d, t);
         case ProgressUnit::Pages: return (known ? inLanguage(ofPages) : inLanguage(pages)).arg(d, t);
         case ProgressUnit::Bytes: return (known ? inLanguage(ofBytes) : inLanguage(bytes)).arg(d, t);
+        case ProgressUnit::None: return {};
         case ProgressUnit::Items: break;
     }
     return known ? inLanguage(ofItems).arg(d, t) : inLanguage(items).arg(d);
@@ -125,9 +126,6 @@ QString Get_Work_Text(Work_Text t) {
         case Work_Text::Restore_Tables:
             return inLanguage({"Restoring the tables…", "正在還原資料表…", "正在还原数据表…",
                                "Restaurando las tablas…"});
-        case Work_Text::Restore_Settings:
-            return inLanguage({"Starting on the restored data…", "正在以還原的資料重新啟動…",
-                               "正在以还原的数据重新启动…", "Iniciando con los datos restaurados…"});
         case Work_Text::Index_Creation:
             return inLanguage({"Indexing the history (once only)…", "正在建立歷史記錄的索引（僅此一次）…",
                                "正在建立历史记录的索引（仅此一次）…",

@@ -35,7 +35,6 @@ enum class Work_Text {
     Restore_Check,    // the copy is checked
     Restore_Mend,     // its empty texts are mended
     Restore_Tables,   // the tables are copied row by row (a backup of an older layout)
-    Restore_Settings, // the program starts again on the restored data
     Index_Creation,   // the history's indexes are made, once
     Level_Check,      // every lubricator's balance and E.T.R.
     Finding_Rows,     // a grid finds the rows of a far part of a long list
