@@ -131,6 +131,14 @@ QList<ScreenCode> openScreens() {
     return open;
 }
 
+// The first progress with the title given (the restore's or the backup's among those of the level
+// checks).
+Platform::ProgressRecord progressTitled(const QString& title) {
+    for (const Platform::ProgressRecord& r : Platform::Script::progress())
+        if (r.title == title) return r;
+    return {};
+}
+
 // Restore from `file` through the menu handler; `message`: a message box follows the open dialog.
 void restoreFrom(MDIForm1* w, const QString& file, bool message = false) {
     answerText(file);
@@ -638,7 +646,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
     QVERIFY(heldThroughout);
     QCOMPARE(fx.dialogs().size(), 1);
     QVERIFY(gConn.isOpen());
-    const Platform::ProgressRecord& r = Platform::Script::progress().first();
+    const Platform::ProgressRecord r = progressTitled(title);
     QCOMPARE(r.title, title);
     QVERIFY(r.finished);
     QCOMPARE(r.cancelled, stage >= 0);
@@ -661,7 +669,8 @@ void TestBackup::restoreShowsProgressAndCancels() {
         QVERIFY(fileBytes(live) == liveBytes);
         QCOMPARE(column(fx, "select serial_no from kv_ref order by serial_no"), QStringList({"L1", "L2"}));
         QVERIFY(!fmComm::instance()->Timer2.enabled());
-        QCOMPARE(Platform::Script::progress().size(), 1);
+        // The initial settings did not run again.
+        QCOMPARE(Platform::Script::progress().last().title, title);
     }
     const QStringList left = QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{"system_data.mdb"});
@@ -693,7 +702,7 @@ void TestBackup::backupHoldsWritersAndCancels() {
     Platform::Script::duringProgress({});
     QVERIFY(counts > 0);
     QCOMPARE(fx.dialogs().size(), 1);
-    const Platform::ProgressRecord& r = Platform::Script::progress().first();
+    const Platform::ProgressRecord r = progressTitled(Get_Res_Text(140));
     QCOMPARE(r.unit, Platform::ProgressUnit::Bytes);
     QCOMPARE(r.value, QFileInfo(fx.path("system_data.mdb")).size());
     QCOMPARE(r.total, r.value);
