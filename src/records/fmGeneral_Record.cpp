@@ -196,6 +196,7 @@ fmGeneral_Record::fmGeneral_Record() : WorkingScreen(ScreenCode::General_Record,
 void fmGeneral_Record::buildControls() {
     Frame1 = Borderless_Frame(this, "Frame1", gColor_Form_Back);
     Place_Twips(Frame1, 120, 240, 12435, 8055);
+    Keep_Whole(Frame1, Twips(600));
 
     fGrid1 = Make_Twips<QTableView>(Frame1, "fGrid1", 0, 0, 8235, 5925);
     fGrid1Model = new History_Grid_Model(this);
@@ -467,7 +468,9 @@ void fmGeneral_Record::Set_Captions() {
     txReplenishing_Volume->setAccessibleName(Get_Res_Text(182) + " (" + Get_Res_Text(102) + ")");
     txFeed_Rate->setAccessibleName(Get_Res_Text(183) + " (" + Get_Res_Text(212) + ")");
     txSet_Period_Ref->setAccessibleName(Get_Res_Text(87) + " (" + Get_Res_Text(186) + ")");
-    cobSerial_No->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(18));
+    Name_List(cobSerial_No, Get_Res_Text(88) + ": " + Get_Res_Text(18));
+    Name_List(cobCause_Of_Issues, laCause_Of_Issues->text());
+    Name_List(cobMaintain_Properly, laMaintain_Properly->text());
     txRFID1->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(299));
     cobActive_Setting->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(178));
     txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(130));
@@ -503,7 +506,7 @@ void fmGeneral_Record::Fill_Contact_Block() {
             height += m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
         return height + 2 * txContact->document()->documentMargin() <= inside.height();
     };
-    while (!fits(f) && f.pointSizeF() > 6.5) {
+    while (!fits(f) && f.pointSizeF() > kSmallest_Font) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         txContact->setFont(f);
     }
