@@ -57,8 +57,9 @@ void switchTo(MDIForm1* w, int lang) {
 // A site record with a managing operator (the account check asks for one) and a lubricator.
 MDIForm1* startWithData(Fixture& fx) {
     fx.sql("insert into user_ref(u_operating_director_0, u_operating_director_1, u_staff_mobile, c_sales_manager, "
-           "c_servicing_director, c_staff_mobile, c_supplier) values('Ann', '', 'Bob,0911', 'Dan', '', "
-           "'Eve,1', 'Service Co')");
+           "c_servicing_director, c_staff_mobile, c_supplier, c_tel, c_fax, c_email) values('Ann', '', 'Bob,0911', "
+           "'Dan', '', 'Eve,1', 'Service Co', '+44 20 7946 0000', '+44 20 7946 0001', "
+           "'service@servicecentre.example.com')");
     fx.addLubricator("S1", 1);
     return fx.start();
 }
@@ -250,7 +251,9 @@ void TestAccessibility::screenCaptionsAreNotCut_data() {
         for (const QString& s : screens) {
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s << -1;
             // A screen open while the user switches keeps no room made for the captions before.
-            if (!s.contains(' ') || s.endsWith("record") || s.endsWith("board"))
+            if (QStringList{"registration", "calculator", "pre-warning board", "general record", "individual record",
+                            "transfer"}
+                    .contains(s))
                 for (int before = 0; before < 4; ++before)
                     if (before != lang)
                         QTest::newRow(qPrintable(QString("%1 %2 after %3").arg(Text_Table_Name(lang), s,

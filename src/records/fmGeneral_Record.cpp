@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -494,22 +495,37 @@ void fmGeneral_Record::Fill_Contact_Block() {
     QTextOption centred = txContact->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
     txContact->document()->setDefaultTextOption(centred);
-    // Taller glyphs (Chinese) get a smaller font rather than a cut last line.
+    // Taller glyphs (Chinese) or a long address get a smaller font rather than a cut last line; what
+    // still does not fit scrolls.
     QFont f = txContact->font();
     // The box's inside, known before it is first shown.
     const QRect inside = txContact->contentsRect();
-    const int width = inside.width() - 2 * int(txContact->document()->documentMargin());
+    const qreal margin = txContact->document()->documentMargin();
+    const qreal width = inside.width() - 2 * margin;
     const auto fits = [&](const QFont& font) {
-        const QFontMetrics m(font);
-        int height = 0;
-        for (const QString& line : txContact->toPlainText().split('\n', Qt::SkipEmptyParts))
-            height += m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
-        return height + 2 * txContact->document()->documentMargin() <= inside.height();
+        // Laid out as the box lays it out: at word boundaries, a word longer than a line anywhere.
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qreal height = 0;
+        QStringList lines = txContact->toPlainText().split('\n');
+        while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the closing line break
+        for (const QString& line : lines) {
+            QTextLayout layout(line, font);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                height += l.height();
+            }
+            layout.endLayout();
+        }
+        return height + 2 * margin <= inside.height();
     };
     while (!fits(f) && f.pointSizeF() > kSmallest_Font) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         txContact->setFont(f);
     }
+    txContact->setVerticalScrollBarPolicy(fits(f) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void fmGeneral_Record::Set_Grid_Layout() {

@@ -23,7 +23,10 @@
 #include <QStyleOption>
 #include <QTableView>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -286,6 +289,23 @@ bool keepsDesignedFont(const QWidget* w) {
     return names.contains(name);
 }
 
+// Whether the last line holding text of a multi-line text box ends below the box's inside.
+bool textEndsBelow(const QAbstractScrollArea* box) {
+    const auto endsBelow = [box](QTextDocument* doc, const std::function<QRect(const QTextCursor&)>& at) {
+        QTextBlock b = doc->lastBlock();
+        while (b.isValid() && b.text().trimmed().isEmpty()) b = b.previous();
+        if (!b.isValid()) return false;
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::EndOfBlock);
+        return at(c).bottom() >= box->viewport()->height();
+    };
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return endsBelow(e->document(), [e](const QTextCursor& c) { return e->cursorRect(c); });
+    if (auto* e = qobject_cast<const QTextEdit*>(box))
+        return endsBelow(e->document(), [e](const QTextCursor& c) { return e->cursorRect(c); });
+    return false;
+}
+
 // Whether sibling `a` is painted after (over) sibling `b`.
 bool paintedAbove(const QWidget* a, const QWidget* b) {
     const QObjectList& order = a->parentWidget()->children();
@@ -339,6 +359,10 @@ QStringList Cut_Captions(QWidget* screen) {
                                   .arg(l->objectName(), plain(text), rectText(mine), s->objectName(), rectText(theirs));
             }
         }
+        // The text of a text box that cannot be scrolled ends inside the box.
+        if (auto* box = qobject_cast<QAbstractScrollArea*>(w);
+            box && box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && textEndsBelow(box))
+            faults << QString("%1: its text is cut and cannot be scrolled").arg(w->objectName());
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             QHeaderView* header = nullptr;
             if (auto* t = qobject_cast<QTableView*>(view)) header = t->horizontalHeader();

@@ -22,7 +22,8 @@ QString Accessible_Name_Of(QWidget* control);
 // a one-line label, button, option or check box whose caption is wider than the room it is drawn
 // in; a word-wrapped label whose lines do not fit its height; a frame's title wider than the frame;
 // a grid's column title wider than its column (or, where titles wrap, taller than the header); a
-// caption drawn over another, or under an empty label that fills its background; a caption drawn
+// caption drawn over another, or under an empty label that fills its background; a text box's text
+// that does not fit and cannot be scrolled; a caption drawn
 // below 7 points (the calculator's two notes keep their designed 6.75), or smaller than the screens'
 // 8 points although it fits at that size. Controls that the screen hides are passed over.
 QStringList Cut_Captions(QWidget* screen);
