@@ -34,6 +34,7 @@
 #include "support/Fixture.h"
 
 #include <QCalendarWidget>
+#include <cmath>
 
 using Platform::Script::answer;
 
@@ -143,7 +144,10 @@ private slots:
     void cells();
     void searchColumns_data();
     void searchColumns();
+    void balanceBoundNotANumber_data();
     void balanceBoundNotANumber();
+    void balanceBoundFiniteOnly_data();
+    void balanceBoundFiniteOnly();
     void unregisteredSerialBlocksTheSearch();
     void dateBoxesTakeDatesFromThePicker();
     void enterInFromListsEveryLubricator();
@@ -163,6 +167,10 @@ private slots:
     void menuAndTileOpenTheBoard();
     void languageSwitchReloadsWithoutSaving();
     void printTableFollowsTheBoard();
+    void printTableStaysStaleAfterAFailedRead();
+    void printedWarnedDate_data();
+    void printedWarnedDate();
+    void printedWarnedDateFromTheHistory();
     void printout_data();
     void printout();
 };
@@ -331,7 +339,16 @@ void TestBoard::searchColumns() {
     QCOMPARE(shown(b), reversed);
 }
 
+void TestBoard::balanceBoundNotANumber_data() {
+    QTest::addColumn<QString>("bound");
+    QTest::newRow("letters after digits") << "1a";
+    // Qt's own number reader takes these two.
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("inf") << "inf";
+}
+
 void TestBoard::balanceBoundNotANumber() {
+    QFETCH(QString, bound);
     Fixture fx;
     add(fx, {.serial = "A1", .balance = 10, .w1 = 1});
     add(fx, {.serial = "B2", .balance = 20, .w1 = 1});
@@ -342,7 +359,7 @@ void TestBoard::balanceBoundNotANumber() {
     QCOMPARE(shown(b).size(), 2);
     QCOMPARE(b->txFrom->maxLength(), 3);
     answer(Platform::Answer::OK);
-    search(b, "1a", "");
+    search(b, bound, "");
     QCOMPARE(fx.dialogs().size(), 1);
     QCOMPARE(fx.dialogs()[0].text, QString("Balance error !"));
     QCOMPARE(fx.dialogs()[0].icon, Platform::Icon::Exclamation);
@@ -357,6 +374,36 @@ void TestBoard::balanceBoundNotANumber() {
     b->txFrom->setText("15");
     b->txFrom_LostFocus();
     QCOMPARE(shown(b), QStringList{"B2"});
+}
+
+void TestBoard::balanceBoundFiniteOnly_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nan") << "nan" << "" << true;
+    QTest::newRow("NaN in To") << "" << " NaN " << true;
+    QTest::newRow("inf") << "inf" << "" << true;
+    QTest::newRow("-inf") << "-inf" << "" << true;
+    QTest::newRow("infinity") << "" << "Infinity" << true;
+    QTest::newRow("beyond a double") << "" << "1e999" << true;
+    QTest::newRow("hexadecimal") << "0x10" << "" << true;
+    QTest::newRow("decimal comma") << "1,5" << "" << false;
+    QTest::newRow("exponent") << "" << "1e2" << false;
+}
+
+// Every bound of the Balance entry is a finite decimal, or the search is refused.
+void TestBoard::balanceBoundFiniteOnly() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, refused);
+    Fixture fx;
+    Board_Filter f;
+    f.field = 5;
+    f.from = from;
+    f.to = to;
+    const Board_Query q = Compose_Board_Query(f);
+    QCOMPARE(q.refusal, refused ? QString("Balance error !") : QString());
+    for (const QVariant& v : q.binds) QVERIFY(std::isfinite(v.toDouble()));
 }
 
 void TestBoard::unregisteredSerialBlocksTheSearch() {
@@ -823,6 +870,84 @@ void TestBoard::printTableFollowsTheBoard() {
     b->buPrint_Click();
     QCOMPARE(printedSerials(), (QStringList{"A1", "B2", "C3"}));
     QCOMPARE(gBoard_Print_Table.value(0, "no_").toInt(), 1);
+}
+
+// A print table that could not be read stays to be read: every Print tries again and tells why.
+void TestBoard::printTableStaysStaleAfterAFailedRead() {
+    Fixture fx;
+    fx.addSiteRecord();
+    add(fx, {.serial = "A1", .w1 = 1});
+    fmPre_Warning* b = openBoard(fx);
+    fx.sql("alter table kv_history rename to kv_history_away");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        answer(Platform::Answer::OK);
+        b->buPrint_Click();
+        QCOMPARE(fx.dialogs().size(), attempt + 1);
+        QVERIFY(fx.dialogs().last().text.startsWith("Access failed:\n"));
+        QCOMPARE(gBoard_Print_Table.rowCount(), 0);
+    }
+    fx.sql("alter table kv_history_away rename to kv_history");
+    b->buPrint_Click();
+    QCOMPARE(fx.dialogs().size(), 2);
+    QCOMPARE(printedSerials(), QStringList{"A1"});
+}
+
+void TestBoard::printedWarnedDate_data() {
+    QTest::addColumn<int>("warnings");  // 1 low level, 2 and 4 the other two flags
+    QTest::addColumn<QVariant>("open");  // warning_date of the newest open history row; null: none
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("expected");
+    const QVariant none;
+    QTest::newRow("low level, open row") << 1 << QVariant("2026/06/01 08:00:00") << "2026/05/01 10:00:00"
+                                         << "2026/06/01 08:00:00";
+    QTest::newRow("low level, no open row: received") << 1 << none << "2026/05/01 10:00:00" << "2026/05/01 10:00:00";
+    QTest::newRow("low level, nothing stored: the board's date") << 1 << none << "" << "2026/06/15";
+    QTest::newRow("low level, open row without date") << 1 << QVariant("") << "" << "2026/06/15";
+    QTest::newRow("other warning, open row") << 2 << QVariant("2026/06/02 09:00:00") << "" << "2026/06/02 09:00:00";
+    QTest::newRow("other warning, no open row") << 4 << none << "2026/05/03 11:00:00" << "2026/05/03 11:00:00";
+    QTest::newRow("other warning, nothing stored") << 2 << none << "" << "";
+    QTest::newRow("no warning: received") << 0 << QVariant("2026/06/01 08:00:00") << "2026/05/04 12:00:00"
+                                          << "2026/05/04 12:00:00";
+    QTest::newRow("no warning, nothing received") << 0 << none << "" << "";
+}
+
+void TestBoard::printedWarnedDate() {
+    QFETCH(int, warnings);
+    QFETCH(QVariant, open);
+    QFETCH(QString, received);
+    QFETCH(QString, expected);
+    Board_Row r;
+    r.etr = "2026/06/30";
+    r.receiveTime = received;
+    r.warning1 = warnings & 1;
+    r.warning2 = warnings & 2;
+    r.warning3 = warnings & 4;
+    QCOMPARE(Print_Warned_Date(r, open), expected);
+}
+
+// The warned date comes from the newest open history row of the lubricator (no maintain text, no
+// maintenance date), by warning date.
+void TestBoard::printedWarnedDateFromTheHistory() {
+    Fixture fx;
+    add(fx, {.serial = "A1", .w2 = 1});
+    add(fx, {.serial = "B2", .w1 = 1});
+    const char* insert =
+        "insert into kv_history(auto_serial, serial_no, warning_date, maintain_properly, maintenance_date) "
+        "values(?,?,?,?,?)";
+    fx.sql(insert, {1, "A1", "2026/05/01 08:00:00", QVariant(), QVariant()});
+    fx.sql(insert, {2, "A1", "2026/05/20 08:00:00", "", ""});
+    fx.sql(insert, {3, "A1", "2026/05/10 08:00:00", QVariant(), ""});
+    fx.sql(insert, {4, "A1", "2026/05/30 08:00:00", "Refill grease", QVariant()});  // answered
+    fx.sql(insert, {5, "A1", "2026/05/31 08:00:00", QVariant(), "2026/06/01 10:00:00"});  // done
+    // The level check's low-level rows carry a maintain text: the board's date is printed.
+    fx.sql(insert, {6, "B2", "2026/06/15", "Please Inspect", "2026/06/15"});
+    fx.sql("update connect_status set receive_time=NULL");
+    fmPre_Warning* b = openBoard(fx);
+    Select_Option(b->opAsc);
+    b->buPrint_Click();
+    QCOMPARE(printedSerials(), (QStringList{"A1", "B2"}));
+    QCOMPARE(gBoard_Print_Table.value(0, "warned_date").toString(), QString("2026/05/20 08:00:00"));
+    QCOMPARE(gBoard_Print_Table.value(1, "warned_date").toString(), QString("2026/06/15"));
 }
 
 void TestBoard::printout_data() {

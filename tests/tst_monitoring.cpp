@@ -19,6 +19,8 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
+#include "shared/LongWork.h"
+#include "platform/Progress.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
 #include "shell/StartupData.h"
@@ -122,6 +124,7 @@ private slots:
 
     // gateway
     void recoveryClosesNewestOpenLinkLossRecord();
+    void writersWaitForLongWork();
     void nodeEventsThatChangeNothing_data();
     void nodeEventsThatChangeNothing();
     void bytesToText_data();
@@ -905,6 +908,42 @@ void TestMonitoring::recoveryClosesNewestOpenLinkLossRecord() {
     QCOMPARE(fx.dialogs().size(), 0);
 }
 
+// While long work shows its progress, the gateway's events and the daily tick wait, then run in
+// their order (the ticks once) when it ends.
+void TestMonitoring::writersWaitForLongWork() {
+    Fixture fx;
+    buildLinkHistory(fx);
+    addRow(fx, "SN1", 1, 0, 0, "2026/03/01", 15000, 6);
+    openDatabase(fx);
+    Install_Long_Work();
+    fmComm* comm = fmComm::instance();
+    comm->Timer2.setInterval(1000);
+    comm->Timer2.setEnabled(true);
+    const QString before = historyState(fx);
+    {
+        Platform::Progress work("Backup", "Copying", Platform::ProgressUnit::Bytes, 10);
+        QVERIFY(Writers_Held());
+        comm->IPLink1.raiseNodeStatus(5, 0xEE);
+        Platform::advanceClock(60);
+        comm->IPLink1.raiseNodeStatus(5, 0xEE);
+        Platform::setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
+        QVERIFY(comm->Timer2.fire());
+        QVERIFY(comm->Timer2.fire());
+        work.setValue(10);
+        QCOMPARE(historyState(fx), before);
+        QVERIFY(kvRef(fx, "SN1", "etr").isNull());
+    }
+    QVERIFY(!Writers_Held());
+    // Both events ran, in order, at the time they ran: the newer record first, then the older.
+    QCOMPARE(fx.value("select maintenance_date from kv_history where auto_serial=2").toString(),
+             QString("2026/03/11 00:00:01"));
+    QCOMPARE(fx.value("select maintenance_date from kv_history where auto_serial=1").toString(),
+             QString("2026/03/11 00:00:01"));
+    QCOMPARE(kvRef(fx, "SN1", "modify_balance_date").toString(), QString("2026/03/11"));
+    QCOMPARE(gLast_Check_Date, QDate(2026, 3, 11));
+    QCOMPARE(fx.dialogs().size(), 0);
+}
+
 void TestMonitoring::nodeEventsThatChangeNothing_data() {
     QTest::addColumn<int>("node");
     QTest::addColumn<int>("status");
@@ -1088,6 +1127,10 @@ void TestMonitoring::panIdCheck_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("65535 taken") << "65535" << "";
     QTest::newRow("65536 refused") << "65536" << "PAN ID  error !";
+    // Pasted texts (the key filter takes digits only).
+    QTest::newRow("beyond a double refused") << "1e999" << "PAN ID  error !";
+    QTest::newRow("below 0 refused") << "-1e999" << "PAN ID  error !";
+    QTest::newRow("no leading number reads 0") << "nan" << "";
     QTest::newRow("blanks refused") << "   " << "PAN ID must key in !";
 }
 
@@ -1149,7 +1192,9 @@ void TestMonitoring::saveRefused_data() {
     QTest::newRow("account check closed without passing") << "account";
     QTest::newRow("no COM port chosen") << "port";
     QTest::newRow("no RF channel chosen") << "channel";
-    QTest::newRow("heartbeat beyond 32767") << "heartbeat";
+    QTest::newRow("heartbeat beyond 32767") << "heartbeat:40000";
+    QTest::newRow("heartbeat beyond a double") << "heartbeat:1e999";
+    QTest::newRow("heartbeat below 16 bits") << "heartbeat:-1e999";
 }
 
 void TestMonitoring::saveRefused() {
@@ -1168,8 +1213,8 @@ void TestMonitoring::saveRefused() {
         w->cobRF_Channel->setCurrentIndex(-1);
         answer(Answer::OK);
     }
-    if (why == "heartbeat") {
-        w->txHB_Interval->setText("40000");
+    if (why.startsWith("heartbeat")) {
+        w->txHB_Interval->setText(why.section(':', 1));
         answer(Answer::OK);
     }
     pressEnter(w);
@@ -1191,7 +1236,7 @@ void TestMonitoring::saveRefused() {
     };
     if (why == "port") error("COM Port must be selected !");
     if (why == "channel") error("RF channel must be selected !");
-    if (why == "heartbeat") error("Heartbeat interval  error !");
+    if (why.startsWith("heartbeat")) error("Heartbeat interval  error !");
 }
 
 void TestMonitoring::keyFiltersTakeDigitsOnly() {

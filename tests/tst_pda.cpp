@@ -3,6 +3,7 @@
 // the converters, and what is kept when any of it fails.
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "pda/TransferTexts.h"
 #include "pda/fmTransfer.h"
 #include "platform/Handheld.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "records/fmGeneral_Record.h"
@@ -188,6 +190,8 @@ private slots:
     void deviceFileCannotBeCreated();
     void copyStopsMidway_data();
     void copyStopsMidway();
+    void deviceFileKeptWhenMoveFails_data();
+    void deviceFileKeptWhenMoveFails();
     void fileExists_data();
     void fileExists();
 
@@ -206,8 +210,15 @@ private slots:
     void uploadRunsInitialSettings();
     void patrolEndToEnd();
     void uploadWhoseSettingsFail();
+    void keptCopyThatCannotBeRemoved();
+    void partLeftByStoppedCopyIsRemoved();
+    void uploadHandlesNoOtherEvents_data();
+    void uploadHandlesNoOtherEvents();
+    void killedUploadLeavesOldDatabase_data();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
+    void linksNeverLeadOut_data();
+    void linksNeverLeadOut();
 
     // The patrol baseline where history rows are deleted.
     void baselineRecountedByUpgrade_data();
@@ -496,6 +507,55 @@ void TestPda::copyStopsMidway() {
     QCOMPARE(Handheld::openHandles(), 0);
 }
 
+void TestPda::deviceFileKeptWhenMoveFails_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("copied");
+    // The moves of a copy to the device: 0 puts back a file an earlier copy set aside, 1 sets the
+    // old file aside, 2 puts the new one in its place, 3 puts the old one back. Its removals: 0 of
+    // a new file an earlier copy left, 1 of the old file once the new one is in place.
+    QTest::newRow("setting the old file aside fails") << 0 << false;
+    QTest::newRow("putting the new file in place fails") << 1 << false;
+    QTest::newRow("device stops answering once the old file is aside") << 2 << false;
+    QTest::newRow("removing the old file fails") << 3 << true;
+}
+
+void TestPda::deviceFileKeptWhenMoveFails() {
+    QFETCH(int, fault);
+    QFETCH(bool, copied);
+    Fixture fx;
+    Device dev(fx);
+    writeFile(dev.file(kMain), "the patrol's data");
+    const QString pc = fx.path("system_data.sdf");
+    writeFile(pc, pattern(5000));
+    QVERIFY(Connect_PDA());
+    if (fault == 0) Handheld::failCall(Handheld::Call::Move, 1, 5);
+    if (fault == 1) Handheld::failCall(Handheld::Call::Move, 2, 5);
+    if (fault == 2) Handheld::stopAnsweringAfter(Handheld::Call::Move, 2);
+    if (fault == 3) Handheld::failCall(Handheld::Call::Delete, 1, 5);
+    Shown label;
+    qint16 failed = 0;
+    if (!copied) answer(Answer::OK);
+    Copy_PC_To_PDA(pc, kMain, failed, label.progress());
+    QCOMPARE(failed, qint16(copied ? 0 : 1));
+    QCOMPARE(Handheld::openHandles(), 0);
+    if (copied) {
+        QCOMPARE(bytes(dev.file(kMain)), pattern(5000));
+    } else {
+        QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Copy_To_Stopped, "5000"));
+        if (fault != 2) QCOMPARE(bytes(dev.file(kMain)), QByteArray("the patrol's data"));
+    }
+    // The next copy finds the device as it was, or puts back what the stopped one set aside, and
+    // leaves nothing of either copy beside the device file.
+    Handheld::reset();
+    QVERIFY(Connect_PDA());
+    Handheld::failCall(Handheld::Call::Create, 0, 112);
+    answer(Answer::OK);
+    Copy_PC_To_PDA(pc, kMain, failed, label.progress());
+    QCOMPARE(failed, qint16(1));
+    QCOMPARE(bytes(dev.file(kMain)), copied ? pattern(5000) : QByteArray("the patrol's data"));
+    QCOMPARE(QDir(QFileInfo(dev.file(kMain)).absolutePath()).entryList(QDir::Files), QStringList{"system_data.sdf"});
+}
+
 void TestPda::fileExists_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
@@ -765,6 +825,8 @@ void TestPda::downloadConverterFails() {
     answer(Answer::OK);
     t->Command3->click();
     QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Prepare_Failed, reason));
+    // The program's words first, the reason on a line of its own after them.
+    QCOMPARE(lastText(fx), "The database could not be prepared for the PDA. Nothing was copied to the PDA.\n" + reason);
     // Nothing was sent; the baseline stays; the PC file of the last download is back.
     QCOMPARE(bytes(dev.file(kMain)), QByteArray("the patrol's data"));
     QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 0);
@@ -927,19 +989,127 @@ void TestPda::uploadWhoseSettingsFail() {
                   "begin select raise(abort, 'refused'); end\"");
     fmTransfer* t = openTransfer();
     answer(Answer::OK);
-    t->Command4->click();
-    // The program ends with the database error; its next start puts the old database back.
-    QVERIFY(Platform::programEnded());
-    QVERIFY(QFileInfo::exists(Kept_Database_Path()));
-    Platform::clearProgramEnded();
     answer(Answer::OK);
-    fx.start();
+    t->Command4->click();
+    // The program ends with the database error, the old database already back in place and the
+    // user told so.
+    QVERIFY(Platform::programEnded());
+    QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
     QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Interrupted_Upload));
+    QCOMPARE(content(fx), before);
+    // Its next start finds nothing to put back.
+    Platform::clearProgramEnded();
+    const qsizetype shown = fx.dialogs().size();
+    fx.start();
+    QCOMPARE(fx.dialogs().size(), shown);
     QCOMPARE(content(fx), before);
     QCOMPARE(fx.value("select count(*) from cause_of_issues").toInt(), 16);
 }
 
+void TestPda::keptCopyThatCannotBeRemoved() {
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    // The converter works, and something puts a folder where the kept copy was.
+    const QByteArray kept = Kept_Database_Path().toUtf8();
+    fakeConverter(fx, "sdf2mdb",
+                  "rm -f '" + kept + "' && mkdir '" + kept + "' && touch '" + kept + "/x' && '" +
+                      QByteArray(PROGRAM_DIR) + "/sdf2mdb/ConvertDB' \"$1\" \"$2\"");
+    fmTransfer* t = openTransfer();
+    answer(Answer::OK);
+    t->Command4->click();
+    QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Kept_Not_Removed, QDir::toNativeSeparators(Kept_Database_Path())));
+    QCOMPARE(fx.dialogs().last().icon, Icon::Exclamation);
+    // The upload itself stands.
+    QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+    QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+}
+
+void TestPda::partLeftByStoppedCopyIsRemoved() {
+    Fixture fx;
+    Device dev(fx);
+    fx.addSiteRecord();
+    addInService(fx, "S1", 1);
+    // A copy from the device that was stopped left its half of the file, for the upload and for
+    // the card file: the next start removes them.
+    writeFile(fx.path("system_data.sdf.part"), pattern(3000));
+    writeFile(fx.path("Card.txt.part"), "E200");
+    // A download stopped while its converter ran left the file of the last download aside.
+    QVERIFY(QFile::rename(fx.path("system_data.sdf"), fx.path("system_data.sdf.old")));
+    const QByteArray last = bytes(fx.path("system_data.sdf.old"));
+    fx.start();
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
+    QVERIFY(!QFileInfo::exists(fx.path("Card.txt.part")));
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.old")));
+    QCOMPARE(bytes(fx.path("system_data.sdf")), last);
+    // So does the next exchange, also one that finds no file on the device.
+    writeFile(fx.path("system_data.sdf.part"), pattern(3000));
+    fmTransfer* t = openTransfer();
+    answer(Answer::OK);
+    t->Command4->click();
+    QCOMPARE(lastText(fx), Res_Text(298, 0));
+    QVERIFY(!QFileInfo::exists(fx.path("system_data.sdf.part")));
+}
+
+void TestPda::uploadHandlesNoOtherEvents_data() {
+    QTest::addColumn<bool>("gateway");  // a gateway event, else a tick of the daily check
+    QTest::newRow("gateway event") << true;
+    QTest::newRow("daily check") << false;
+}
+
+void TestPda::uploadHandlesNoOtherEvents() {
+    QFETCH(bool, gateway);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    // S1's node lost its link; the gateway is about to say it is back.
+    fx.sql("update kv_ref set zb_node=7 where serial_no='S1'");
+    fx.sql("insert into kv_history(serial_no, index_of_cause, index_of_maintain, cause_of_issues, warning_date) "
+           "values('S1', 4, 0, 'Link lost', '2026/03/09 10:00:00')");
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    fmTransfer* t = openTransfer();
+    fmComm* comm = fmComm::instance();
+    Platform::advanceClock(86400);
+    // Events that wait while the upload runs: they must come after it, on the new database.
+    bool uploading = false;
+    bool ran = false;
+    bool ranDuringUpload = false;
+    bool ticked = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ran = true;
+            ranDuringUpload = uploading;
+            if (gateway)
+                comm->IPLink1.raiseNodeStatus(7, 0xEE);
+            else
+                ticked = comm->Timer2.fire();
+        },
+        Qt::QueuedConnection);
+    uploading = true;
+    t->Command4->click();
+    uploading = false;
+    QCOMPARE(fx.dialogs().size(), 0);
+    QVERIFY(!ranDuringUpload);
+    QTRY_VERIFY(ran);
+    QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+    if (gateway)
+        QVERIFY(!fx.value("select maintenance_date from kv_history where index_of_cause=4").toString().isEmpty());
+    else
+        QVERIFY(ticked);
+}
+
+void TestPda::killedUploadLeavesOldDatabase_data() {
+    QTest::addColumn<bool>("helper");  // the converter started a helper that works on after it
+    QTest::newRow("the converter") << false;
+    QTest::newRow("a helper the converter started") << true;
+}
+
 void TestPda::killedUploadLeavesOldDatabase() {
+    QFETCH(bool, helper);
     Fixture fx;
     Device dev(fx);
     fx.addSiteRecord();
@@ -953,9 +1123,13 @@ void TestPda::killedUploadLeavesOldDatabase() {
     gConn.close();
     Platform::releaseInstance();
     const QString before = content(fx);
-    // The converter overwrites the database, says where it is and hangs: the program is killed then.
+    // The converter overwrites the database, says who it is and works on; the program is killed
+    // then. A helper of the converter writes into the database a while later.
     const QString marker = fx.path("converter.pid");
-    fakeConverter(fx, "sdf2mdb", "head -c 5000 /dev/urandom > \"$2\"\necho $$ > '" + marker.toUtf8() + "'\nsleep 30");
+    QByteArray script = "head -c 5000 /dev/urandom > \"$2\"\n";
+    if (helper) script += "( sleep 2; printf damaged | dd of=\"$2\" conv=notrunc 2>/dev/null ) &\n";
+    script += "echo $$ > '" + marker.toUtf8() + "'\nwhile :; do sleep 0.1; done";
+    fakeConverter(fx, "sdf2mdb", script);
 
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
@@ -968,15 +1142,31 @@ void TestPda::killedUploadLeavesOldDatabase() {
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 20000);
     child.kill();
     QVERIFY(child.waitForFinished());
-    QProcess::execute("kill", {QString::fromLatin1(bytes(marker)).trimmed()});
+    // The converter ends with the program.
+    const QString pid = QString::fromLatin1(bytes(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(pid), 5000);
     QVERIFY(QFileInfo::exists(Kept_Database_Path()));
     QVERIFY(!Is_Program_Database(fx.path("system_data.mdb")));
 
+    if (helper) {
+        // While what the converter started still works, a start leaves the database to it.
+        QVERIFY(Platform::Run_Lock_Held(Converter_Lock_Path()));
+        answer(Answer::OK);
+        fx.start();
+        QCOMPARE(lastText(fx), Transfer_Text(Transfer_Message::Converter_Still_Running));
+        QVERIFY(Platform::programEnded());
+        QVERIFY(QFileInfo::exists(Kept_Database_Path()));
+        Platform::clearProgramEnded();
+        Platform::releaseInstance();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::Run_Lock_Held(Converter_Lock_Path()), 10000);
+
     // The next start puts the old database back and says so.
+    const qsizetype shown = fx.dialogs().size();
     answer(Answer::OK);
     fx.start();
-    QCOMPARE(fx.dialogs().size(), 1);
-    QCOMPARE(fx.dialogs()[0].text, Transfer_Text(Transfer_Message::Interrupted_Upload));
+    QCOMPARE(fx.dialogs().size(), shown + 1);
+    QCOMPARE(fx.dialogs().last().text, Transfer_Text(Transfer_Message::Interrupted_Upload));
     QVERIFY(gConn.isOpen());
     QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
     QCOMPARE(content(fx), before);
@@ -996,6 +1186,91 @@ void TestPda::backClosesAndDisconnects() {
     QVERIFY(gTransfer_Open.isNull());
     QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
     QVERIFY(!Handheld::connected());
+}
+
+void TestPda::linksNeverLeadOut_data() {
+    QTest::addColumn<int>("exchange");    // 0 download, 1 upload, 2 the RFID reader's card file
+    QTest::addColumn<QString>("element"); // the element of the device path that is a link
+    QTest::addColumn<bool>("dangling");   // the link leads nowhere (else to a file or folder outside)
+    const QStringList names = {"download", "upload", "card file"};
+    for (int exchange = 0; exchange < 3; ++exchange) {
+        QStringList elements = {"Program Files", "Program Files/Tallowin",
+                                exchange == 2 ? "Program Files/Tallowin/Card.txt" : "Program Files/Tallowin/system_data.sdf"};
+        if (exchange == 0) elements << "Program Files/Tallowin/system_data.sdf.tmp";
+        for (const QString& e : elements)
+            for (bool dangling : {true, false})
+                QTest::addRow("%s: %s, %s", qPrintable(names[exchange]), qPrintable(e),
+                              dangling ? "dangling" : "live")
+                    << exchange << e << dangling;
+    }
+}
+
+void TestPda::linksNeverLeadOut() {
+    QFETCH(int, exchange);
+    QFETCH(QString, element);
+    QFETCH(bool, dangling);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    addHistory(fx, "S1");
+    // Outside the device folder: what a live link leads to, a database with a report of its own and
+    // a card file, or nothing at all for a dangling one.
+    QTemporaryDir outside;
+    const bool isFile = element.endsWith(".sdf") || element.endsWith(".tmp") || element.endsWith(".txt");
+    const QString target = outside.filePath(dangling ? "missing" : isFile ? "file" : "folder");
+    if (!dangling) {
+        const QString db = isFile ? target : target + (element == "Program Files" ? "/Tallowin" : "") + "/system_data.sdf";
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        QVERIFY(QFile::copy(fx.path("system_data.mdb"), db));
+        onFile(db, {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'from outside')"});
+        if (!isFile) writeFile(QFileInfo(db).absolutePath() + "/Card.txt", "E200 OUTSIDE\n");
+    }
+    const auto snapshot = [&] {
+        QStringList all;
+        QDirIterator it(outside.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            all << f + ":" + QCryptographicHash::hash(bytes(f), QCryptographicHash::Sha1).toHex();
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList before = snapshot();
+    // The device's own files where no link stands, then the link.
+    const QString device = dev.dir.filePath(element);
+    if (exchange == 2 && !element.endsWith("Card.txt")) writeFile(dev.dir.filePath("Program Files/Tallowin/Card.txt"), "E200 0001\n");
+    QDir(device).removeRecursively();
+    QFile::remove(device);
+    QVERIFY(QFile::link(target, device));
+    const QVariant baseline = fx.value("select kv_history_record_num from patrol_time");
+    const QString cardBefore = "typed";
+
+    if (exchange == 2) {
+        auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
+        QVERIFY(reg);
+        reg->txRFID->setText(cardBefore);
+        answer(Answer::OK);
+        reg->buTake->click();
+        // As for a card file that is not there.
+        QCOMPARE(reg->txRFID->text(), cardBefore);
+        QVERIFY(!QFileInfo::exists(fx.path("Card.txt")));
+        QCOMPARE(fx.dialogs().size(), 1);
+        QCOMPARE(lastText(fx), Res_Text(298, 0));
+    } else {
+        fmTransfer* t = openTransfer();
+        answer(Answer::OK);
+        (exchange == 0 ? t->Command3 : t->Command4)->click();
+        // The user is told; a download records no baseline, an upload brings nothing in.
+        QCOMPARE(fx.dialogs().size(), 1);
+        QVERIFY(Screens::isOpen(ScreenCode::Transfer));
+        QCOMPARE(fx.value("select kv_history_record_num from patrol_time"), baseline);
+        QCOMPARE(fx.value("select count(*) from kv_history_pda").toInt(), 0);
+    }
+    // Nothing outside the device folder was created, written or replaced, and the link is as it was.
+    QCOMPARE(snapshot(), before);
+    QVERIFY(QFileInfo(device).isSymLink());
+    QCOMPARE(QFileInfo(device).symLinkTarget(), target);
+    QCOMPARE(Handheld::openHandles(), 0);
 }
 
 // ---- the patrol baseline --------------------------------------------------------------------------

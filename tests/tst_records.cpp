@@ -164,7 +164,9 @@ private slots:
 
     // the panel
     void inspectionClearsLowLevelWarning();
+    void openRecordCompletedThenReadOnly_data();
     void openRecordCompletedThenReadOnly();
+    void nullRegisterTextsStoredEmpty();
     void settingQuestion_data();
     void settingQuestion();
     void badInputRefused_data();
@@ -351,6 +353,8 @@ void TestRecords::searchByField_data() {
     QTest::newRow("all ascending") << 0 << "" << "" << false << QStringList{"A", "B", "C", "A", "d"};
     QTest::newRow("all descending") << 0 << "" << "" << true << QStringList{"d", "A", "C", "B", "A"};
     QTest::newRow("last one of all") << 1 << "" << "" << false << QStringList{"A", "B", "C", "d"};
+    // Its order knows no direction: Descending chosen before changes nothing.
+    QTest::newRow("last one of all after descending") << 1 << "" << "" << true << QStringList{"A", "B", "C", "d"};
     QTest::newRow("serial from a, case ignored") << 2 << "a" << "" << false << QStringList{"A", "A", "B", "C", "d"};
     QTest::newRow("serial from B to A finds nothing") << 2 << "B" << "A" << false << QStringList{};
     QTest::newRow("serial descending") << 2 << "" << "" << true << QStringList{"d", "C", "B", "A", "A"};
@@ -361,6 +365,8 @@ void TestRecords::searchByField_data() {
     QTest::newRow("setting from 3 as numbers") << 10 << "3" << "" << false << QStringList{"A", "B", "C"};
     QTest::newRow("setting not a number") << 10 << "x" << "" << false << QStringList{};
     QTest::newRow("balance to 20") << 11 << "" << "20" << false << QStringList{"A", "A", "B"};
+    QTest::newRow("balance to inf is no number") << 11 << "" << "inf" << false << QStringList{};
+    QTest::newRow("balance from nan is no number") << 11 << "nan" << "" << false << QStringList{};
     QTest::newRow("cause text") << 6 << "Feed" << "Feed~" << false << QStringList{"C"};
     QTest::newRow("maintenance then description") << 7 << "" << "" << false << QStringList{"A", "C", "A", "B", "d"};
     QTest::newRow("sql-like text is a value") << 3 << "' or 1=1 --" << "' or 1=1 --" << false << QStringList{};
@@ -498,7 +504,7 @@ void TestRecords::keysAndMouse() {
     QTest::keyClick(s->txTo, Qt::Key_Return);  // Enter searches
     QCOMPARE(fx.dialogs().size(), 1);
     answer(Answer::OK);
-    QTest::keyClick(s->txMaintenance_Date, Qt::Key_Tab);
+    QTest::keyClick(s->txMaintenance_Date, Qt::Key_7);
     QCOMPARE(fx.dialogs().size(), 2);
     // The grease capacity takes digits only.
     QTest::keyClicks(s->txGrease_Capacity, "12a.5");
@@ -596,16 +602,24 @@ void TestRecords::inspectionClearsLowLevelWarning() {
     QCOMPARE(s->fGrid1Model->total(), 2);
 }
 
+void TestRecords::openRecordCompletedThenReadOnly_data() {
+    QTest::addColumn<qint64>("autoSerial");
+    QTest::newRow("row 7") << qint64(7);
+    QTest::newRow("row beyond 32 bits") << (qint64(1) << 31) + 5;
+}
+
 void TestRecords::openRecordCompletedThenReadOnly() {
+    QFETCH(qint64, autoSerial);
     Fixture fx;
     fx.addSiteRecord();
     addLubricator(fx, "R1", 1, false, "2026/01/01", 0, 0, 0, 0, 2);
     fx.sql("insert into kv_history(auto_serial, serial_no, index_of_cause, cause_of_issues, warning_date) "
-           "values(7, 'R1', 1, 'Low level', '2026/03/01 08:00:00')");
+           "values(?, 'R1', 1, 'Low level', '2026/03/01 08:00:00')",
+           {autoSerial});
     fx.start();
     fmGeneral_Record* s = openScreen();
-    clickRow(s, 7);
-    QCOMPARE(s->Loaded_Auto_Serial, 7);
+    clickRow(s, autoSerial);
+    QCOMPARE(s->Loaded_Auto_Serial, autoSerial);
     QCOMPARE(s->cobCause_Of_Issues->currentText(), QString());
     QCOMPARE(s->txMaintenance_Date->text(), QString("2026/03/10"));
     QVERIFY(!s->cobSerial_No->isEnabled() && !s->cobCause_Of_Issues->isEnabled());
@@ -620,18 +634,53 @@ void TestRecords::openRecordCompletedThenReadOnly() {
     QCOMPARE(fx.dialogs()[0].text, QString("Active setting changed.\r\nAre you sure ?"));
     QCOMPARE(count(fx, "select count(*) from kv_history"), 1);
     const QSqlRecord row = fx.rows("select * from kv_history").first();
+    QCOMPARE(row.value("auto_serial").toLongLong(), autoSerial);
     QCOMPARE(row.value("index_of_cause").toInt(), 1);
     QCOMPARE(row.value("index_of_maintain").toInt(), 17);
     QCOMPARE(row.value("maintenance_date").toString(), QString("2026/03/10 09:30:00"));
     QCOMPARE(row.value("description").toString(), QString("new cell"));
     // Completed, it shows read-only.
-    clickRow(s, 7);
+    clickRow(s, autoSerial);
     QCOMPARE(s->cobMaintain_Properly->currentText(), QString("Renew battery"));
     for (QWidget* w : std::initializer_list<QWidget*>{s->cobSerial_No, s->cobCause_Of_Issues, s->cobMaintain_Properly,
                                                       s->cobActive_Setting, s->txGrease_Capacity,
                                                       s->txMaintenance_Date, s->cobMaintenance, s->buEnter})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(s->txDescription->isReadOnly());
+}
+
+// Older or converted data may hold no register texts: the rows a save and a miss-out write add
+// hold the empty text, so a search with only a To bound finds them like any other row.
+void TestRecords::nullRegisterTextsStoredEmpty() {
+    Fixture fx;
+    fx.addSiteRecord();
+    addLubricator(fx, "M1", 1, true);
+    addLubricator(fx, "S1", 2);
+    fx.sql("update kv_ref set install_region=NULL, application=NULL, equipment_no=NULL, grease_no=NULL");
+    fx.start();
+    fmGeneral_Record* s = openScreen();
+    enterRecord(s, "S1", 0, 0, "140");
+    answer(Answer::No);
+    onModal([](QDialog* d) {
+        auto* dialog = qobject_cast<dgRemoveMissOut*>(d);
+        QVERIFY(dialog);
+        dialog->maintenanceCB->setEditText("Visitor");
+        dialog->yesBTN_Click();
+    });
+    s->buEnter_Click();  // the miss-out row of M1
+    enterRecord(s, "S1", 0, 0, "140");
+    s->buEnter_Click();  // the record of S1
+    QCOMPARE(fx.rows("select serial_no from kv_history order by serial_no").size(), 2);
+    QCOMPARE(count(fx, "select count(*) from kv_history where grease_no = ''"), 2);
+    // Search fields Install region, Application and Equipment No.
+    const std::pair<const char*, int> searched[] = {{"install_region", 3}, {"application", 4}, {"equipment_no", 5}};
+    for (const auto& [column, field] : searched) {
+        QCOMPARE(count(fx, QStringLiteral("select count(*) from kv_history where %1 = ''").arg(column)), 2);
+        Set_List_Index(s->cobSite_Search, field);
+        s->txTo->setText("zzz");
+        s->Search_Records();
+        QCOMPARE(gridSerials(s), (QStringList{"M1", "S1"}));
+    }
 }
 
 void TestRecords::settingQuestion_data() {
@@ -686,6 +735,8 @@ void TestRecords::badInputRefused_data() {
     QTest::newRow("no maintenance person") << "person" << "Maintenance must be selected !";
     QTest::newRow("no grease capacity") << "capacity" << "Grease capacity error !";
     QTest::newRow("capacity too large") << "huge" << "Grease capacity error !";
+    for (const char* text : {"nan", "inf", "-inf", "1e999"})
+        QTest::addRow("capacity %s", text) << QString("capacity:") + text << "Grease capacity error !";
 }
 
 void TestRecords::badInputRefused() {
@@ -704,6 +755,7 @@ void TestRecords::badInputRefused() {
     if (field == "person") s->cobMaintenance->setCurrentIndex(-1);
     if (field == "capacity") s->txGrease_Capacity->setText("");
     if (field == "huge") s->txGrease_Capacity->setText("99999999999");
+    if (field.startsWith("capacity:")) s->txGrease_Capacity->setText(field.section(':', 1));
     const QStringList before = snapshot(fx);
     answer(Answer::OK);
     s->buEnter_Click();

@@ -387,6 +387,9 @@ void TestRegistration::batchSerials() {
     QCOMPARE(int(Next_Serial_Width("999", 3)), 4);
     QCOMPARE(int(Next_Serial_Width(QString(15, '9'), 15)), 1);
     QCOMPARE(int(Next_Serial_Width("123456789012345", 15)), 15);
+    // Only a finite number counts on: "1e999" is a serial no. like any other text.
+    QVERIFY(Is_Numeric_Serial("1e9") && Is_Numeric_Serial("0098"));
+    for (const char* text : {"1e999", "-1e999", "nan", "inf"}) QVERIFY2(!Is_Numeric_Serial(text), text);
 }
 
 void TestRegistration::batchRefusesBadCountAndFullRegister_data() {
@@ -395,6 +398,10 @@ void TestRegistration::batchRefusesBadCountAndFullRegister_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("not a number") << "four" << 1 << "Key in total count error !";
     QTest::newRow("beyond 16 bits") << "40000" << 1 << "Key in total count error !";
+    QTest::newRow("nan") << "nan" << 1 << "Key in total count error !";
+    QTest::newRow("inf") << "inf" << 1 << "Key in total count error !";
+    QTest::newRow("-inf") << "-inf" << 1 << "Key in total count error !";
+    QTest::newRow("beyond a double") << "1e999" << 1 << "Key in total count error !";
     QTest::newRow("past the last auto_id") << "3" << 9997 << "Serial No. error !";
     QTest::newRow("cancelled") << "" << 1 << "";
 }
@@ -587,6 +594,11 @@ void TestRegistration::searchAndOrder_data() {
     QTest::newRow("active setting reversed bounds") << 7 << "12" << "6" << false << QStringList{};
     QTest::newRow("interval") << 8 << "1000" << "" << true << QStringList{"S3", "S2"};
     QTest::newRow("volume decimal comma") << 9 << "0,5" << "1,5" << false << QStringList{"S1", "S2"};
+    // A bound that is no finite decimal matches nothing.
+    QTest::newRow("interval from nan") << 8 << "nan" << "" << false << QStringList{};
+    QTest::newRow("interval to inf") << 8 << "" << "inf" << false << QStringList{};
+    QTest::newRow("volume to -inf") << 9 << "" << "-in" << false << QStringList{};
+    QTest::newRow("interval letters") << 8 << "" << "12ab" << false << QStringList{};
     QTest::newRow("operator") << 10 << "B" << "" << false << QStringList{"S2", "S4"};
 }
 

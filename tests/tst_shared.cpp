@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -20,6 +22,8 @@ private slots:
     void normalizeDate();
     void valDot_data();
     void valDot();
+    void readDecimal_data();
+    void readDecimal();
     void commaToDot();
     void numberText_data();
     void numberText();
@@ -31,6 +35,7 @@ private slots:
     void openRefusesWhatIsNotOurDatabase();
     void transactionsRollBackAndNest();
     void nullTextReadsEmpty();
+    void databaseErrorsInTheirOwnWords();
     void memTableCutsAndRefills();
 };
 
@@ -73,12 +78,40 @@ void TestShared::valDot_data() {
     QTest::newRow("hex 16-bit wraps") << "&HFFFF" << -1.0f;
     QTest::newRow("octal") << "&O17" << 15.0f;
     QTest::newRow("leading point") << ".5" << 0.5f;
+    // Never an infinity: the largest number of the sign.
+    QTest::newRow("beyond single precision") << "1e39" << std::numeric_limits<float>::max();
+    QTest::newRow("beyond a double") << "-1e999" << -std::numeric_limits<float>::max();
+    QTest::newRow("nan is no number") << "nan" << 0.0f;
+    QTest::newRow("inf is no number") << "inf" << 0.0f;
 }
 
 void TestShared::valDot() {
     QFETCH(QString, in);
     QFETCH(float, out);
     QCOMPARE(Val_Dot(in), out);
+}
+
+void TestShared::readDecimal_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<double>("out");
+    QTest::newRow("whole") << "12" << true << 12.0;
+    QTest::newRow("blanks around, comma") << " 1,5 " << true << 1.5;
+    QTest::newRow("sign and exponent") << "-2e2" << true << -200.0;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    for (const char* text : {"nan", "NaN", "inf", "-inf", "+Infinity", "1e999", "-1e999", "0x10", "&H10", "12abc",
+                             "1.2.3", "", "  ", "e5", "-"})
+        QTest::newRow(text) << text << false << 0.0;
+}
+
+void TestShared::readDecimal() {
+    QFETCH(QString, in);
+    QFETCH(bool, number);
+    QFETCH(double, out);
+    const std::optional<double> v = Read_Decimal(in);
+    QCOMPARE(v.has_value(), number);
+    if (number) QCOMPARE(*v, out);
+    QVERIFY(std::isfinite(Val_Number(in)));
 }
 
 void TestShared::commaToDot() {
@@ -244,8 +277,33 @@ void TestShared::nullTextReadsEmpty() {
     const auto row = gConn.firstRow("select * from kv_tmp");
     QVERIFY(row.has_value());
     QCOMPARE(Text(*row, "etr"), QString(""));
+    QVERIFY(!Text(*row, "etr").isNull());  // bound again, it is the empty text, not NULL
+    QCOMPARE(Stored_Texts({QString(), 5, QVariant()}), (QVariantList{QString(""), 5, QVariant()}));
+    QVERIFY(!Stored_Texts({QString()})[0].toString().isNull());
     QCOMPARE(Int(*row, "equ_type"), 0);
     QCOMPARE(Num(*row, "g_day"), 0.0);
+}
+
+// A failed statement tells what the database said, without the driver's own sentence joined to
+// it; a message puts that detail after its own words, on a line of its own.
+void TestShared::databaseErrorsInTheirOwnWords() {
+    Fixture fx(Fixture::Database);
+    QVERIFY(gConn.open(fx.path("system_data.mdb")));
+    gConn.exec("insert into kv_history(auto_serial, serial_no) values(1, 'A')");
+    try {
+        gConn.exec("insert into kv_history(auto_serial, serial_no) values(1, 'B')");
+        QFAIL("a second row 1 must be refused");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), QString("UNIQUE constraint failed: kv_history.auto_serial"));
+    }
+    try {
+        gConn.exec("select * from no_such_table");
+        QFAIL("no such table");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), QString("no such table: no_such_table"));
+    }
+    QCOMPARE(With_Detail("Restore error !", "database is locked"), QString("Restore error !\ndatabase is locked"));
+    QCOMPARE(With_Detail("Access failed:", "  "), QString("Access failed:"));
 }
 
 void TestShared::memTableCutsAndRefills() {
@@ -253,7 +311,11 @@ void TestShared::memTableCutsAndRefills() {
     QVERIFY(gRS_Registration_List_Made);
     gRS_Registration_List.append({"    1", "2026/01/01 00:00:00", "SN1", "", "", "", "", "", "6", "0.5", 2.5, "op"});
     QCOMPARE(gRS_Registration_List.value(0, "install_date").toString(), QString("2026/01/01"));
-    QCOMPARE(gRS_Registration_List.value(0, "interval").toInt(), 2);  // half to even
+    // The interval is a number column that keeps a missing value missing (a repeater prints none);
+    // the register rounds the hours before they reach it.
+    QCOMPARE(gRS_Registration_List.value(0, "interval").toDouble(), 2.5);
+    gRS_Registration_List.append({"    2", "", "R1", "", "", "", "", "", "", "", QVariant(), ""});
+    QVERIFY(gRS_Registration_List.value(1, "interval").isNull());
     gRS_Registration_List.clear();
     QCOMPARE(gRS_Registration_List.rowCount(), 0);
 }

@@ -25,9 +25,11 @@ namespace {
 class Update_Server_Stub : public QObject {
 public:
     struct Reply {
-        int status = 200;
+        Reply(int status = 200, const QByteArray& body = {}) : status(status), body(body) {}
+        int status;
         QByteArray body;
         bool silent = false;  // reads the request and never answers
+        QByteArray location;  // sent as the Location header (a redirect)
     };
 
     Update_Server_Stub() {
@@ -52,8 +54,9 @@ private:
         requested << path;
         const Reply r = replies.value(path, Reply{404, "not found"});
         if (r.silent) return;
-        s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                 QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body);
+        const QByteArray location = r.location.isEmpty() ? QByteArray() : "Location: " + r.location + "\r\n";
+        s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: text/plain\r\n" + location +
+                 "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body);
         s->disconnectFromHost();
     }
     QTcpServer m_server;
@@ -111,6 +114,8 @@ private slots:
     void noServerSet();
     void updaterMissing();
     void folderWithBlanksIsOneArgument();
+    void redirects_data();
+    void redirects();
 };
 
 void TestUpdate::versionFile_data() {
@@ -352,6 +357,47 @@ void TestUpdate::folderWithBlanksIsOneArgument() {
     w->mPCUpdate->trigger();
     QCOMPARE(updaterArguments("pcUpdate.exe"), QStringList{QDir::toNativeSeparators(folder)});
     QVERIFY(Platform::programEnded());
+}
+
+void TestUpdate::redirects_data() {
+    QTest::addColumn<QString>("target");  // where the configured server sends the request
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("same server, other path") << "same" << true;
+    QTest::newRow("same host, other port") << "other port" << false;
+    QTest::newRow("other host name, same port") << "localhost" << false;
+}
+
+// A redirect is followed only while it stays on the configured server (scheme, host and port).
+void TestUpdate::redirects() {
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    Fixture fx;
+    MDIForm1* w = startProgram(fx);
+    Update_Server_Stub server, elsewhere;
+    elsewhere.replies["/v"] = {200, "PC:9.9"};
+    server.replies["/v"] = {200, "PC:9.9"};
+    QByteArray location = "/v";
+    if (target == "other port") location = (elsewhere.base() + "/v").toLatin1();
+    if (target == "localhost") location = QString(server.base() + "/v").replace("127.0.0.1", "localhost").toLatin1();
+    Update_Server_Stub::Reply moved{302, "moved"};
+    moved.location = location;
+    server.replies["/download/versionPC"] = moved;
+    writeRegistry("UpdateServer", server.base());
+    writeRegistry("PCVersion", "1.0");
+    installUpdater("pcUpdate.exe");
+    if (!followed) answer(Answer::OK);
+    w->mPCUpdate->trigger();
+    QVERIFY(elsewhere.requested.isEmpty());
+    QCOMPARE(Platform::programEnded(), followed);
+    if (followed) {
+        QCOMPARE(server.requested, (QStringList{"/download/versionPC", "/v"}));
+        QCOMPARE(updaterArguments("pcUpdate.exe"), QStringList{QDir::toNativeSeparators(fx.folder())});
+    } else {
+        QCOMPARE(server.requested, QStringList{"/download/versionPC"});
+        QCOMPARE(fx.dialogs().size(), 1);
+        QCOMPARE(fx.dialogs()[0].text, QString("Please confirm internet connection."));
+        QVERIFY(w->mPCUpdate->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestUpdate)

@@ -134,7 +134,7 @@ void setStored(QLineEdit* box, const QSqlRecord& row, const char* column, bool l
 
 void reportDbError(const DbError& e) {
     qWarning("%s (%s)", qPrintable(e.message()), qPrintable(e.sql()));
-    Platform::MsgBox(T(25) + T(120) + "\n" + e.message(), Buttons::OK, Icon::Critical, T(122));
+    Platform::MsgBox(With_Detail(T(25) + T(120), e.message()), Buttons::OK, Icon::Critical, T(122));
 }
 
 enum class Key_Filter { None, Digits, General_Volume, Motor_Volume };

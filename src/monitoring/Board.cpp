@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/Report.h"
+#include "shared/ReportRows.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -25,17 +26,28 @@ const Board_Search_Field kFields[] = {
 
 constexpr int kWarningDays = 15;
 
-const char* kSelect =
+const QString kColumns =
     "select kv.serial_no, kv.install_region, kv.application, kv.equipment_no, kv.equ_type, kv.etr, kv.balance, "
-    "conn.warning_type1, conn.warning_type2, conn.warning_type3, conn.receive_time "
-    "from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no";
+    "conn.warning_type1, conn.warning_type2, conn.warning_type3, conn.receive_time";
+const QString kFromJoin = " from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no";
+// The printout's rows add the warning_date of the newest open history row of the lubricator (one
+// without maintain text and maintenance date): null when it has none, "" when that row holds none.
+const QString kPrintSelect =
+    kColumns +
+    ", (select coalesce(h.warning_date, '') from kv_history h where h.serial_no = kv.serial_no"
+    " and (h.maintenance_date is null or h.maintenance_date = '')"  // found by the history's index
+    " and (h.maintain_properly is null or h.maintain_properly = '')"
+    " order by h.warning_date desc, h.auto_serial desc limit 1)" +
+    kFromJoin;
 
-QString text(const QSqlQuery& q, int c) {
+template <class Row>
+QString text(const Row& q, int c) {
     const QVariant v = q.value(c);
     return v.isNull() ? QString() : v.toString();
 }
 
-Board_Row rowOf(const QSqlQuery& q, qint64 number) {
+template <class Row>
+Board_Row rowOf(const Row& q, qint64 number) {
     Board_Row r;
     r.number = number;
     r.serialNo = text(q, 0);
@@ -52,12 +64,11 @@ Board_Row rowOf(const QSqlQuery& q, qint64 number) {
     return r;
 }
 
-// A bound of the Balance entry: the whole text must read as a number ("," as decimal point too).
+// A bound of the Balance entry: the whole text must read as a finite number ("," as decimal point too).
 bool readNumber(const QString& bound, QVariant* value) {
-    bool ok = false;
-    const double n = Comma_To_Dot(bound).toDouble(&ok);
-    if (ok) *value = n;
-    return ok;
+    const std::optional<double> n = Read_Decimal(bound);
+    if (n) *value = *n;
+    return n.has_value();
 }
 
 }  // namespace
@@ -102,36 +113,41 @@ Board_Query Compose_Board_Query(const Board_Filter& filter) {
         where << "(conn.warning_type1 <> 0 or conn.warning_type2 <> 0 or conn.warning_type3 <> 0)";
     if (!where.isEmpty()) query.where = " where " + where.join(" and ");
 
-    // The serial no. ends every order, so that tied rows keep one place from page to page.
-    const QString direction = filter.descending ? " desc" : " asc";
-    query.order = " order by " + column + direction;
-    if (f.kind != Board_Search_Field::Serial) query.order += ", kv.serial_no" + direction;
+    // The serial no. ends every order, so that tied rows keep one place from page to page; the
+    // rows' own numbers tell apart a serial no. found twice.
+    query.key = {{column, filter.descending}};
+    if (f.kind != Board_Search_Field::Serial) query.key.append({"kv.serial_no", filter.descending});
+    query.key.append({"conn.rowid", filter.descending});
+    query.key.append({"kv.rowid", filter.descending});
+    QStringList order;
+    for (const Key_Column& k : query.key) order << k.column + (k.descending ? " desc" : " asc");
+    query.order = " order by " + order.join(", ");
     return query;
 }
 
 qint64 Count_Board_Rows(const Board_Query& query) {
-    return gConn
-        .scalar("select count(*) from connect_status conn inner join kv_ref kv on kv.serial_no = conn.serial_no" +
-                    query.where,
-                query.binds)
-        .toLongLong();
+    const qint64 n = gConn.scalar(QStringLiteral("select count(*)") + kFromJoin + query.where, query.binds).toLongLong();
+    Keyed_Query keyed;
+    keyed.select = kColumns;
+    keyed.from = kFromJoin;
+    keyed.where = query.where;
+    keyed.binds = query.binds;
+    keyed.key = query.key;
+    query.pager = std::make_shared<Key_Pager>(keyed, n);
+    return n;
 }
 
 QVector<Board_Row> Read_Board_Page(const Board_Query& query, qint64 page) {
-    const qint64 offset = qMax<qint64>(0, page - 1) * kBoard_Page_Rows;
-    QVariantList binds = query.binds;
-    binds << kBoard_Page_Rows << offset;
-    QSqlQuery q = gConn.exec(kSelect + query.where + query.order + " limit ? offset ?", binds);
+    if (!query.pager) Count_Board_Rows(query);
+    Key_Pager& pager = *query.pager;
+    const qint64 first = qMax<qint64>(0, page - 1) * kBoard_Page_Rows;
+    // A page far from the pages read before: the keys of the result are gathered (a few thousand
+    // rows at most, read at database speed).
+    while (pager.distance(first, kBoard_Page_Rows) > kKey_Stride && pager.gather(1 << 16, first)) {
+    }
     QVector<Board_Row> rows;
     rows.reserve(kBoard_Page_Rows);
-    while (Next(q)) rows.append(rowOf(q, offset + rows.size() + 1));
-    return rows;
-}
-
-QVector<Board_Row> Read_Board_Rows(const Board_Query& query) {
-    QSqlQuery q = gConn.exec(kSelect + query.where + query.order, query.binds);
-    QVector<Board_Row> rows;
-    while (Next(q)) rows.append(rowOf(q, rows.size() + 1));
+    pager.read(first, kBoard_Page_Rows, [&](const QSqlRecord& r) { rows.append(rowOf(r, first + rows.size() + 1)); });
     return rows;
 }
 
@@ -205,14 +221,24 @@ qint64 Typed_Page(const QString& text, qint64 pageCount) {
     return p < 1 ? 1 : p;
 }
 
+QString Print_Warned_Date(const Board_Row& row, const QVariant& openWarningDate) {
+    const QString stored =
+        row.hasWarning() && !openWarningDate.isNull() ? openWarningDate.toString() : row.receiveTime;
+    if (stored.isEmpty() && row.warning1) return Warned_Date(row);
+    return stored;
+}
+
 void Build_Board_Print_Table(const Board_Query& query) {
     if (!gBoard_Print_Table.isOpen()) Make_Board_Print_Table();
     gBoard_Print_Table.clear();
-    const QVector<Board_Row> rows = Read_Board_Rows(query);
-    for (const Board_Row& r : rows)
+    QSqlQuery q = gConn.exec(kPrintSelect + query.where + query.order, query.binds);
+    qint64 number = 0;
+    while (Next(q)) {
+        const Board_Row r = rowOf(q, ++number);
         gBoard_Print_Table.append({r.number, r.serialNo, r.installRegion, r.application, r.equipmentNo, r.etr,
                                    r.balance.isNull() ? QVariant(0) : r.balance,
-                                   r.warning1 ? QStringLiteral("★") : QString(), Warned_Date(r)});
+                                   r.warning1 ? QStringLiteral("★") : QString(), Print_Warned_Date(r, q.value(11))});
+    }
 }
 
 std::shared_ptr<Platform::Report> Make_Board_Report() {
@@ -222,7 +248,7 @@ std::shared_ptr<Platform::Report> Make_Board_Report() {
     if (!report) return nullptr;
     report->setLandscape(true);
     report->layout().caption = Get_Res_Text(107);
-    report->setData(gBoard_Print_Table);
+    report->setRows(Rows_Of(gBoard_Print_Table));
     Set_Printout_Texts(*report);
     return report;
 }

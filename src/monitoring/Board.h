@@ -10,6 +10,8 @@
 #include <QVector>
 #include <memory>
 
+#include "shared/KeyPager.h"
+
 namespace Platform {
 class Report;
 }
@@ -47,6 +49,9 @@ struct Board_Query {
     QString where;  // " where ..." or ""
     QVariantList binds;
     QString order;  // " order by ..."
+    QVector<Key_Column> key;  // the same order, ending with the rows' own numbers
+    // The result read a page at a time by key; made when the rows are counted.
+    mutable std::shared_ptr<Key_Pager> pager;
     QString refusal;  // not empty: the filter was refused with this message
     bool valid() const { return refusal.isEmpty(); }
 };
@@ -68,8 +73,6 @@ qint64 Count_Board_Rows(const Board_Query& query);
 // The rows of page `page` (from 1) of the result: at most twenty, numbered in the whole result.
 // Throws DbError.
 QVector<Board_Row> Read_Board_Page(const Board_Query& query, qint64 page);
-// Every row of the result in its order. Throws DbError.
-QVector<Board_Row> Read_Board_Rows(const Board_Query& query);
 
 // The warning light: red for a low-level warning, silver for another warning, green for none.
 enum class Board_Light { Red, Silver, Green };
@@ -109,9 +112,15 @@ struct Page_Buttons {
 qint64 Typed_Page(const QString& text, qint64 pageCount);
 
 // ---- printout ------------------------------------------------------------------------------------
+// The warned date the printout gives a row: with a warning, the warning_date of the newest open
+// history row of its lubricator (`openWarningDate`; null when there is no such row), else the
+// row's receive time; without a warning its receive time. A low-level warning left without a date
+// this way (its pre-warning rows carry a maintain text) prints the date the board shows.
+QString Print_Warned_Date(const Board_Row& row, const QVariant& openWarningDate);
+
 // Refills gBoard_Print_Table with every row of the result, numbered from 1, in the board's order:
-// its stored texts and balance, "★" for a low-level warning, and the warned date the board shows.
-// Throws DbError (the table is then empty).
+// its stored texts and balance, "★" for a low-level warning, and the warned date above. Throws
+// DbError (the table then holds the rows read before the failure).
 void Build_Board_Print_Table(const Board_Query& query);
 
 // The printout of gBoard_Print_Table as it is, in the order of no_: layout DataReport3 on a

@@ -19,7 +19,9 @@ Monitoring_Timing Timing_For(qint64 heartbeatInterval, double timerInterval) {
 PAN_ID_Check Check_PAN_ID_Text(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return PAN_ID_Check::Empty;
-    if (Val_Number(t) > 65535) return PAN_ID_Check::Too_Large;
+    // Below 0 only a pasted text can come (the key filter takes digits): no PAN ID either.
+    const double pan = Val_Number(t);
+    if (pan > 65535 || pan < 0) return PAN_ID_Check::Too_Large;
     return PAN_ID_Check::OK;
 }
 

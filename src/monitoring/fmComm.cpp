@@ -11,6 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/Texts.h"
+#include "shared/LongWork.h"
 
 namespace {
 fmComm* gInstance = nullptr;
@@ -59,6 +60,13 @@ void fmComm::Timer1_Timer() {
 }
 
 void fmComm::Timer2_Timer() {
+    // During long work the tick waits for its end (and then runs once, if the timer is still on).
+    if (Writers_Held()) {
+        Run_Or_Keep([] {
+            if (isLoaded() && instance()->Timer2.enabled()) instance()->Timer2_Timer();
+        }, QStringLiteral("Timer2"));
+        return;
+    }
     const QDate today = Platform::today();
     if (today > gLast_Check_Date) {
         Check_Low_Level(QString());
@@ -86,7 +94,14 @@ void fmComm::Check_Low_Level(const QString& serialNo) {
     Timer2.setEnabled(true);
 }
 
-void fmComm::IPLink1_Node_Status(qint32 node, quint8 status, qint32, qint32) {
+void fmComm::IPLink1_Node_Status(qint32 node, quint8 status, qint32 a, qint32 b) {
+    // During long work the event waits for its end.
+    if (Writers_Held()) {
+        Run_Or_Keep([node, status, a, b] {
+            if (isLoaded()) instance()->IPLink1_Node_Status(node, status, a, b);
+        });
+        return;
+    }
     try {
         if (Node_Status_Event(node, status)) Refresh_Pre_Warning_Board();
     } catch (const DbError& e) {
@@ -95,6 +110,12 @@ void fmComm::IPLink1_Node_Status(qint32 node, quint8 status, qint32, qint32) {
 }
 
 void fmComm::IPLink1_Data_Arrival(qint32 node, qint32 count, const QByteArray& bytes) {
+    if (Writers_Held()) {
+        Run_Or_Keep([node, count, bytes] {
+            if (isLoaded()) instance()->IPLink1_Data_Arrival(node, count, bytes);
+        });
+        return;
+    }
     try {
         Data_Arrival_Event(node, count, bytes);
     } catch (const DbError& e) {

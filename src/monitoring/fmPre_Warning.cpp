@@ -123,15 +123,6 @@ QPushButton* button(QWidget* parent, const char* name, int left, int top, int wi
 
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
-// Keys that move between controls or only modify others type nothing into a date box.
-bool movesOnly(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt:
-        case Qt::Key_Meta: return true;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 fmPre_Warning::fmPre_Warning() : WorkingScreen(ScreenCode::Pre_Warning, "fmPre_Warning") { buildControls(); }
@@ -166,6 +157,7 @@ void fmPre_Warning::buildControls() {
     laNow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     fGrid1 = Make_Twips<QTableView>(Frame1, "fGrid1", 75, 960, 11880, 5415);
+    fGrid1->setTabKeyNavigation(false);  // Tab leaves the grid; the arrows move in it
     fGrid1Model = new Board_Grid_Model(this);
     fGrid1->setModel(fGrid1Model);
     fGrid1->verticalHeader()->hide();
@@ -525,6 +517,9 @@ bool fmPre_Warning::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box) return WorkingScreen::eventFilter(watched, event);
     const bool searchBox = box == txFrom || box == txTo;
+    // A key that went down elsewhere (the Tab that brought the focus in, the key that closed a
+    // message box or the date picker) comes up here without being typed here.
+    const bool ownRelease = searchBox && Is_Own_Key_Release(box, event);
     switch (event->type()) {
         case QEvent::FocusOut: {
             // A message box of our own taking the focus is no leaving of the box.
@@ -555,13 +550,14 @@ bool fmPre_Warning::eventFilter(QObject* watched, QEvent* event) {
                 Build_Board_Query();
                 return true;
             }
-            if (searchingByDate() && !movesOnly(key)) return true;
+            if (searchingByDate() && !Is_Navigation_Key(key)) return true;
             break;
         }
         case QEvent::KeyRelease: {
             if (!searchBox || !searchingByDate()) break;
             auto* key = static_cast<QKeyEvent*>(event);
-            if (movesOnly(key)) break;
+            if (Is_Navigation_Key(key)) break;
+            if (!ownRelease) return true;
             if (isEnter(key))
                 Build_Board_Query();
             else
@@ -585,9 +581,10 @@ void fmPre_Warning::fGrid1_DblClick(int row) {
 void fmPre_Warning::buPrint_Click() {
     try {
         if (!gConn.hasRow("select 1 from kv_ref limit 1")) return;
+        // Fresh only once it was read whole: a failed read is tried (and told) again at the next Print.
         if (m_printStale) {
-            m_printStale = false;
             Build_Board_Print_Table(m_printQuery);
+            m_printStale = false;
         }
     } catch (const DbError& e) {
         Report_Db_Error(e);

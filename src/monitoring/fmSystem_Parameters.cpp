@@ -240,7 +240,8 @@ void fmSystem_Parameters::buEnter_Click() {
         fieldError(cobRF_Channel, laRF_Channel->text() + Get_Res_Text(168));
         return;
     }
-    if (Val_Number(txHB_Interval->text()) > 32767) {
+    const double heartbeat = Val_Number(txHB_Interval->text());
+    if (heartbeat > 32767 || heartbeat < -32768) {
         fieldError(txHB_Interval, laHB_Time->text() + " " + Get_Res_Text(120));
         return;
     }

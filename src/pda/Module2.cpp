@@ -22,8 +22,22 @@ void show(const Copy_Progress* p, const QString& text) {
 
 QString current(const Copy_Progress* p) { return p && p->text ? p->text() : QString(); }
 
+// The name under which a copy to the device keeps the old device file until the new one is in place.
+QString Aside_Path(const QString& devicePath) { return devicePath + ".old"; }
+
+// A copy to the device that was stopped after it had set the old device file aside (the device
+// unplugged, the program ended) put it back: the device file is there again, or the file aside
+// is no longer needed.
+void Restore_Set_Aside(const QString& devicePath) {
+    const QString aside = Aside_Path(devicePath);
+    if (!CeMoveFile(aside, devicePath) && CeGetLastError() == ERROR_FILE_EXISTS) CeDeleteFile(aside);
+}
+
 // The copy from the device, with or without progress; true when complete.
 bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy_Progress* progress) {
+    Restore_Set_Aside(devicePath);
+    // What a copy that was stopped left behind goes first, also when this one cannot start.
+    QFile::remove(pcPath + ".part");
     const HANDLE h = Open_PDA_File(devicePath, 1, false, FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE) {
         tell(Get_Res_Text(298));
@@ -125,6 +139,9 @@ QString Device_Error_Text(quint32 code) {
 
 void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& failed, const Copy_Progress& progress) {
     failed = 0;
+    Restore_Set_Aside(devicePath);
+    const QString partial = devicePath + ".tmp";
+    CeDeleteFile(partial);
     QByteArray data;
     {
         QFile in(pcPath);
@@ -140,7 +157,6 @@ void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& fa
             return;
         }
     }
-    const QString partial = devicePath + ".tmp";
     const HANDLE h = Open_PDA_File(partial, 2, true, FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE) {
         tell(Device_Error_Text(CeGetLastError()));
@@ -164,10 +180,19 @@ void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& fa
     }
     if (complete && data.size() - sent > 0) complete = send(data.size() - sent);
     if (!CeCloseHandle(h)) complete = false;
-    // The finished file takes the place of the old one only now.
+    // The finished file takes the place of the old one only now. The old one goes aside first and
+    // is removed only once the new one is in place; it comes back when that fails.
     if (complete) {
-        CeDeleteFile(devicePath);
-        complete = CeMoveFile(partial, devicePath);
+        const QString aside = Aside_Path(devicePath);
+        const bool movedAside = CeMoveFile(devicePath, aside);
+        if (!movedAside && CeGetLastError() != ERROR_FILE_NOT_FOUND) {
+            complete = false;
+        } else if (!CeMoveFile(partial, devicePath)) {
+            complete = false;
+            if (movedAside) CeMoveFile(aside, devicePath);
+        } else if (movedAside) {
+            CeDeleteFile(aside);
+        }
     }
     if (!complete) {
         CeDeleteFile(partial);

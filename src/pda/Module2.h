@@ -33,7 +33,10 @@ bool File_Exists(const QString& pcPath);
 // `failed` is 0 at the start and 1 after a failure.
 void Copy_PDA_To_PC(const QString& devicePath, const QString& pcPath, qint16& failed, const Copy_Progress& progress);
 // PC to device. The device file is replaced only by a complete copy: the file is written under a
-// name of its own beside it and takes the device file's place at the end.
+// name of its own beside it (name.tmp) and takes the device file's place at the end, the old file
+// set aside (name.old) meanwhile and put back when the new one cannot take its place. A file set
+// aside by a copy that was stopped before it could put it back is put back by the next copy in
+// either direction.
 void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& failed, const Copy_Progress& progress);
 // Device to PC without progress; true when the copy is complete.
 bool Copy_PDA_To_PC_Quiet(const QString& devicePath, const QString& pcPath);

@@ -189,7 +189,8 @@ Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile
     qint16 failed = 0;
     Copy_PDA_To_PC(deviceFile, pcFile, failed, progress);
     if (failed) return Transfer_Result::Stopped;
-    Platform::Sleep(500);
+    // No timer tick or gateway event may write into the database that is about to be replaced.
+    Platform::Pause(500);
 
     // From here the database is closed; the kept copy beside it is the database as it was until the
     // new one is known to be whole.
@@ -222,19 +223,55 @@ Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile
     return Transfer_Result::Done;
 }
 
-void Drop_Kept_Database() { QFile::remove(Kept_Database_Path()); }
-
-bool Recover_Interrupted_Upload() {
+void Settle_Upload(bool settingsRan) {
+    const QString db = Database_Path();
     const QString kept = Kept_Database_Path();
-    if (!QFileInfo::exists(kept)) return false;
+    if (settingsRan) {
+        QFile::remove(kept);
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            tell(Transfer_Text(Transfer_Message::Kept_Not_Removed, QDir::toNativeSeparators(kept)),
+                 Platform::Icon::Exclamation);
+        return;
+    }
+    // The new database cannot be used: the one from before the upload takes its place now, not at
+    // some later start that would throw away what is recorded meanwhile.
+    const bool wasOpen = gConn.isOpen();
+    gConn.close();
+    if (!putBack(db, kept)) {
+        tell(Transfer_Text(Transfer_Message::Put_Back_Failed, QDir::toNativeSeparators(kept)), Platform::Icon::Critical);
+        return;
+    }
+    if (wasOpen) gConn.open(db);
+    Tell_Upload_Put_Back();
+}
+
+Upload_Recovery Recover_Interrupted_Upload() {
+    const QString kept = Kept_Database_Path();
+    const bool converterRuns = Platform::Run_Lock_Held(Converter_Lock_Path());
+    if (converterRuns && QFileInfo::exists(kept)) return Upload_Recovery::Converter_Running;
+    // A copy from the device that was stopped leaves its half-copied file (so does a converter to
+    // the device that is still running, for the time being).
+    if (!converterRuns) {
+        for (const char* part : {"/system_data.sdf.part", "/Card.txt.part"})
+            QFile::remove(Platform::programFolder() + part);
+        // A download stopped while its converter ran left the file of the last download aside.
+        const QString sdf = Platform::programFolder() + "/system_data.sdf";
+        if (!QFileInfo::exists(sdf)) QFile::rename(sdf + ".old", sdf);
+        QFile::remove(sdf + ".old");
+    }
+    if (!QFileInfo::exists(kept)) return Upload_Recovery::None;
     if (!putBack(Database_Path(), kept)) {
         qWarning("The database kept before an upload (%s) could not be put back", qPrintable(kept));
-        return false;
+        return Upload_Recovery::None;
     }
-    return true;
+    return Upload_Recovery::Put_Back;
 }
 
 void Tell_Upload_Put_Back() { tell(Transfer_Text(Transfer_Message::Interrupted_Upload), Platform::Icon::Exclamation); }
+
+void Tell_Converter_Running() {
+    tell(Transfer_Text(Transfer_Message::Converter_Still_Running), Platform::Icon::Exclamation);
+}
 
 // ---- converters ---------------------------------------------------------------------------------
 
@@ -247,11 +284,15 @@ int Converter_Time_Limit_Ms() {
 
 void Set_Converter_Time_Limit_Ms(int ms) { gTimeLimitMs = ms; }
 
+QString Converter_Lock_Path() { return Platform::programFolder() + "/ConvertDB.lock"; }
+
 QString Run_Converter(const QString& program, const QString& from, const QString& to) {
     const QString shown = QDir::toNativeSeparators(program);
     if (!QFileInfo(program).isFile()) return Transfer_Text(Transfer_Message::Reason_Not_Started, shown);
+    Platform::Run_Lock lock(Converter_Lock_Path());
+    if (!lock.tryLock()) return Transfer_Text(Transfer_Message::Reason_Converter_Running);
     const int limit = Converter_Time_Limit_Ms();
-    const Platform::Program_Run r = Platform::Run_Program(program, {from, to}, Platform::programFolder(), limit);
+    const Platform::Program_Run r = Platform::Run_Program(program, {from, to}, Platform::programFolder(), limit, &lock);
     if (!r.started) return Transfer_Text(Transfer_Message::Reason_Not_Started, shown);
     if (r.timedOut) return Transfer_Text(Transfer_Message::Reason_Time_Limit, QString::number((limit + 999) / 1000));
     if (!r.crashed && r.exitCode == 3) return Transfer_Text(Transfer_Message::Reason_Bad_File, QDir::toNativeSeparators(from));

@@ -40,24 +40,39 @@ enum class Transfer_Result {
 // The download to the device file (checks, patrol marks reset, conversion, copy, baseline).
 Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFile, const Copy_Progress& progress);
 // The upload from the device file: the copy, the conversion into the live database with the
-// database kept beside it, and the check of the result. Done: gConn is open on the new database,
-// the initial settings are still to run and the kept copy stays until they have (a program that
-// ends before puts it back at its next start). Stopped: the database is as it was (gConn open).
+// database kept beside it, and the check of the result. No event is handled meanwhile. Done: gConn
+// is open on the new database, the initial settings are still to run and the kept copy stays
+// until Settle_Upload. Stopped: the database is as it was (gConn open).
 Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile, const Copy_Progress& progress);
-void Drop_Kept_Database();
+// After the initial settings that follow an upload that was Done: when they ran, the kept copy is
+// removed (the user is told when it cannot be); when they failed, the kept copy takes the
+// database's place again at once and the user is told.
+void Settle_Upload(bool settingsRan);
 
-// At start-up: a kept copy left by an upload that did not finish takes the database's place again.
-// True when it did; the user is then told, in the language of the database, by Tell_Upload_Put_Back.
-bool Recover_Interrupted_Upload();
+// At start-up, before the database is opened: what an exchange that did not finish left behind.
+enum class Upload_Recovery {
+    None,
+    Put_Back,           // the kept copy of an upload took the database's place again
+    Converter_Running,  // a kept copy is there, but a converter of the program folder still runs
+};
+// A kept copy left by an upload that did not finish takes the database's place again, unless a
+// converter of this program folder still runs; the half-copied files of a stopped copy from the
+// device go, and the file of the last download that a stopped download set aside comes back. The user is then told: Tell_Upload_Put_Back (in the language of the database, after
+// the initial settings), Tell_Converter_Running (at once; the program does not start).
+Upload_Recovery Recover_Interrupted_Upload();
 void Tell_Upload_Put_Back();
+void Tell_Converter_Running();
 
 // ---- converters ---------------------------------------------------------------------------------
 // mdb2sdf/ConvertDB and sdf2mdb/ConvertDB of the program folder, run with the source and target
-// files as arguments. Empty when the run succeeded, else the reason in the current language (exit
+// files as arguments, one at a time per program folder: a converter runs under the program
+// folder's converter lock, which it holds until it and what it started have ended, also when the
+// program was ended meanwhile. Empty when the run succeeded, else the reason in the current language (exit
 // code 3: the source file is damaged or not a database of the program).
 QString Run_Converter(const QString& program, const QString& from, const QString& to);
 // The time limit of a conversion: the setting "ConverterSeconds" (default 600); tests set their own.
 int Converter_Time_Limit_Ms();
+QString Converter_Lock_Path();
 void Set_Converter_Time_Limit_Ms(int ms);  // 0 = from the setting again
 
 // A database file of this program that reads whole (its check passes and its tables are there).

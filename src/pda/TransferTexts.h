@@ -17,6 +17,9 @@ enum class Transfer_Message {
     Reason_Exit,          // %1 what the program said
     Reason_No_File,
     Reason_Bad_File,      // %1 the file
+    Reason_Converter_Running,
+    Converter_Still_Running,
+    Kept_Not_Removed,     // %1 the kept copy
 };
 
 QString Transfer_Text(Transfer_Message m);

@@ -11,6 +11,7 @@
 #include "pda/Transfer.h"
 #include "shared/Controls.h"
 #include "shared/Globals.h"
+#include "shared/LongWork.h"
 #include "shared/Look.h"
 #include "shared/Picture.h"
 #include "shared/Texts.h"
@@ -170,6 +171,8 @@ Copy_Progress fmTransfer::Progress() {
 }
 
 void fmTransfer::Command3_Click() {
+    // The level check and the gateway add nothing to the database while it goes to the PDA.
+    Hold_Writers hold;
     if (Download_Database(Text1->text(), Text2->text(), Progress()) == Transfer_Result::No_Calculation) {
         unload();
         Screens::bringToFront(ScreenCode::Registration);
@@ -179,10 +182,14 @@ void fmTransfer::Command3_Click() {
 void fmTransfer::Command4_Click() {
     fmComm* comm = fmComm::instance();
     const bool monitoring = comm->Timer2.enabled();
+    // The level check and the gateway write nothing while the database is exchanged, also not while
+    // a message of the upload shows: they run once it is settled.
+    Hold_Writers hold;
     if (Upload_Database(Text3->text(), Text4->text(), Progress()) != Transfer_Result::Done) return;
     MDIForm1* main = MDIForm1::instance();
-    if (main && !main->Form_Load_Initial_Setting()) return;
-    Drop_Kept_Database();
+    const bool settingsRan = !main || main->Form_Load_Initial_Setting();
+    Settle_Upload(settingsRan);
+    if (!settingsRan) return;
     // The initial settings leave the daily check off; monitoring goes on as it did before.
     comm->Timer2.setEnabled(monitoring);
     Screens::unload(ScreenCode::Home_Page);

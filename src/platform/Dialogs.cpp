@@ -10,6 +10,8 @@
 #include <QQueue>
 #include <QTextStream>
 
+#include "platform/Progress.h"
+
 namespace Platform {
 
 namespace {
@@ -285,12 +287,14 @@ void begin() {
     s.queue.clear();
     s.shown.clear();
     s.unexpected = 0;
+    resetProgress();
 }
 
 void end() {
     State& s = state();
     s.active = false;
     s.queue.clear();
+    resetProgress();
 }
 
 bool active() { return state().active; }

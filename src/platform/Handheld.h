@@ -6,7 +6,9 @@
 // (the setting "HandheldFolder", by default the folder "Handheld" in the program's data). A device
 // path such as "\Program Files\Tallowin\system_data.sdf" names a file below that folder; a path
 // that would leave it (".." or "." elements, a drive, "/" or any other absolute form) is refused
-// as an invalid parameter. The device answers while its folder exists: removing or renaming the
+// as an invalid parameter, and so is a symbolic link at any element below the folder, whether it
+// leads anywhere or nowhere: each element is looked at when the file is opened, created, removed
+// or renamed, never followed. The device answers while its folder exists: removing or renaming the
 // folder unplugs it. Tests can make any call fail, or the device stop answering, after a number
 // of calls.
 #include <QByteArray>
@@ -83,7 +85,8 @@ QString folder();
 void setFolder(const QString& folder);  // tests; "" = back to the setting
 QString defaultFolder();
 
-// The file below the device folder that a device path names; "" when the path is refused.
+// The file below the device folder that a device path names; "" when the path is refused (also
+// when an element of it is a link).
 QString localPath(const QString& devicePath);
 
 // ---- faults (tests) ---------------------------------------------------------------------------

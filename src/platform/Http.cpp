@@ -15,6 +15,12 @@ int gTimeLimit = 30000;
 int httpTimeLimit() { return gTimeLimit; }
 void setHttpTimeLimit(int ms) { gTimeLimit = ms > 0 ? ms : 30000; }
 
+bool Same_Origin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& u) { return u.port(u.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80); };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
 Http_Reply Http_Get(const QUrl& url) {
     Http_Reply r;
     if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) {
@@ -24,7 +30,18 @@ Http_Reply Http_Get(const QUrl& url) {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A redirect is followed only while it stays on the server asked: same scheme, host and port.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&r, reply, url](const QUrl& to) {
+        const QUrl target = url.resolved(to);
+        if (Same_Origin(url, target)) {
+            emit reply->redirectAllowed();
+        } else {
+            r.error = "redirect to another address refused: " + target.toString();
+            reply->abort();
+        }
+    });
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -43,7 +60,9 @@ Http_Reply Http_Get(const QUrl& url) {
     }
     r.timedOut = false;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!r.error.isEmpty()) {
+        r.status = 0;
+    } else if (reply->error() != QNetworkReply::NoError) {
         r.error = reply->errorString();
     } else if (r.status < 200 || r.status > 299) {
         r.error = QStringLiteral("HTTP status %1").arg(r.status);

@@ -15,8 +15,13 @@ struct Http_Reply {
     QString error;          // why it failed, for the log
 };
 
-// GET `url`, giving up after httpTimeLimit() ms.
+// GET `url`, giving up after httpTimeLimit() ms. A redirect is followed only to the same scheme,
+// host and port as `url`; one that leads elsewhere fails the request.
 Http_Reply Http_Get(const QUrl& url);
+
+// The two addresses name the same server: scheme, host and port (the scheme's default when none is
+// given) alike.
+bool Same_Origin(const QUrl& a, const QUrl& b);
 
 // The time limit of one request in ms (30 s unless set; tests shorten it).
 int httpTimeLimit();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QThread>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -89,6 +90,11 @@ void Sleep(int ms) {
 }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void Pause(int ms) {
+    if (gTest || ms <= 0) return;
+    QThread::msleep(ulong(ms));
+}
 
 int systemDefaultLangId() {
     if (gLangId != 0) return gLangId;

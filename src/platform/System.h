@@ -37,6 +37,9 @@ void resetClock();  // back to the real clock
 void Sleep(int ms);
 // Processes pending events once.
 void DoEvents();
+// Waits without handling any event (no timer tick, no gateway event, no repaint). Instant in test
+// mode.
+void Pause(int ms);
 
 // ---- system default language id --------------------------------------------------------------
 // Windows-style language id from the system locale: 1028 Traditional Chinese (Taiwan),

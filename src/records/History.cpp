@@ -1,5 +1,7 @@
 #include "records/History.h"
 
+#include "shared/ReportRows.h"
+
 #include <QDate>
 #include <QSqlRecord>
 
@@ -102,9 +104,6 @@ int Write_Miss_Out_Rows(const QString& person) {
         "kv.active_setting, kv.balance, kv.approval_by" +
             kMissOutFrom + " order by kv.serial_no, kv.rowid",
         {baseline});
-    struct Missed {
-        QVariantList values;
-    };
     QVector<QVariantList> rows;
     while (Next(q)) {
         QVariantList v;
@@ -119,9 +118,9 @@ int Write_Miss_Out_Rows(const QString& person) {
         "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const QVariantList& v : rows) {
         const QString now = Normalize_Date(Date_Time_Text(Platform::now()));
-        insert.run({v[0], v[1], v[2], v[3], v[4], v[5], Cause_Code::Miss_Out, Get_Res_Text(333),
-                    Maintain_Code::Miss_Out, Get_Res_Text(228), QString(""), v[6], v[7], v[7], now,
-                    person.trimmed(), v[8]});
+        insert.run(Stored_Texts({v[0], v[1], v[2], v[3], v[4], v[5], Cause_Code::Miss_Out, Get_Res_Text(333),
+                                 Maintain_Code::Miss_Out, Get_Res_Text(228), QString(""), v[6], v[7], v[7], now,
+                                 person.trimmed(), v[8]}));
     }
     t.commit();
     return int(rows.size());
@@ -253,25 +252,30 @@ const QString kSelect =
     "history.install_region, history.application, history.equipment_no, kv.rfid_code";
 const QString kFrom = " from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no";
 
-// A bound a number column is compared with: the number, or none when the text is no number.
+// A bound a number column is compared with: the number, or none when the text is no finite number.
 bool numberBound(const QString& text, QVariant* out) {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok) return false;
-    *out = v;
+    const std::optional<double> v = Read_Decimal(text);
+    if (!v) return false;
+    *out = *v;
     return true;
 }
 
-QString orderOf(int field, const QString& dir, const QString& other) {
-    if (field == History_Field::All)
-        return QStringLiteral(" order by history.auto_serial %1, history.serial_no %1").arg(dir);
+// The order of a field's rows, ending with the row number, which is unique.
+QVector<Key_Column> orderOf(int field, bool descending) {
+    const auto by = [descending](const char* column) { return Key_Column{QString::fromLatin1(column), descending}; };
+    // The latest row of each lubricator, by serial no.: this order knows no direction.
     if (field == History_Field::Last_One)
-        return QStringLiteral(" order by history.serial_no %1, history.auto_serial %2")
-            .arg(dir == "asc" ? "asc" : "desc", dir == "asc" ? "desc" : "asc");
-    const QString column = kFields[field].column;
+        return {{"history.serial_no", false}, {"history.auto_serial", true}};
+    if (field == History_Field::All) return {by("history.auto_serial")};
     if (field == History_Field::Maintain)
-        return QStringLiteral(" order by %1 %2, history.description %2, history.auto_serial %2").arg(column, dir);
-    return QStringLiteral(" order by %1 %2, history.auto_serial %2").arg(column, dir);
+        return {by("history.maintain_properly"), by("history.description"), by("history.auto_serial")};
+    return {by(kFields[field].column), by("history.auto_serial")};
+}
+
+QString orderText(const QVector<Key_Column>& key) {
+    QStringList parts;
+    for (const Key_Column& c : key) parts << c.column + (c.descending ? " desc" : " asc");
+    return " order by " + parts.join(", ");
 }
 
 }  // namespace
@@ -288,7 +292,6 @@ Record_Query Build_Record_Query(int field, const QString& fromText, const QStrin
     Record_Query q;
     q.field = (field >= 0 && field < kSearchFieldCount) ? field : History_Field::All;
     const QString dir = sortOrder == "desc" ? "desc" : "asc";
-    const QString back = dir == "asc" ? "desc" : "asc";
     QStringList conditions;
     if (q.field == History_Field::Last_One) {
         // Each lubricator's latest row: the highest auto_serial of its serial no. (letter case counts).
@@ -322,8 +325,8 @@ Record_Query Build_Record_Query(int field, const QString& fromText, const QStrin
         }
     }
     if (!conditions.isEmpty()) q.where = " where " + conditions.join(" and ");
-    q.order = orderOf(q.field, dir, back);
-    q.reverseOrder = orderOf(q.field, back, dir);
+    q.key = orderOf(q.field, dir == "desc");
+    q.order = orderText(q.key);
     return q;
 }
 
@@ -353,7 +356,8 @@ QString Record_View_Row::cell(int column) const {
 
 namespace {
 
-Record_View_Row viewRow(const QSqlQuery& q, qint64 no) {
+template <class Row>
+Record_View_Row viewRow(const Row& q, qint64 no) {
     const auto text = [&q](int i) { return q.value(i).isNull() ? QString("") : q.value(i).toString(); };
     Record_View_Row r;
     r.no = no;
@@ -390,35 +394,40 @@ qint64 Highest_History_Serial() {
     return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
-QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total) {
-    return Record_Reader(q).read(offset, count, total);
+Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no) { return viewRow(r, no); }
+
+namespace {
+
+// The history holds rows of no registered lubricator (a serial no. deleted from the register, or
+// none at all), or the register holds a serial no. twice: the join then changes the rows.
+bool joinChangesRows() {
+    return gConn
+        .scalar("with recursive s(v) as (select (select min(serial_no) from kv_history) union all "
+                "select (select min(serial_no) from kv_history where serial_no > s.v) from s where s.v is not null) "
+                "select exists (select 1 from kv_history where serial_no is null) "
+                "or exists (select 1 from s where s.v is not null and not exists "
+                "(select 1 from kv_ref k where k.serial_no = s.v)) "
+                "or exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
+        .toBool();
 }
 
-Record_Reader::Record_Reader(const Record_Query& q) : m_query(q) {
-    if (q.matchesNothing) return;
-    m_front = new Statement(kSelect + kFrom + q.where + q.order + " limit ? offset ?");
-    m_back = new Statement(kSelect + kFrom + q.where + q.reverseOrder + " limit ? offset ?");
-}
+}  // namespace
 
-Record_Reader::~Record_Reader() {
-    delete m_front;
-    delete m_back;
-}
-
-QVector<Record_View_Row> Record_Reader::read(qint64 offset, qint64 count, qint64 total) {
-    QVector<Record_View_Row> rows;
-    if (m_query.matchesNothing || count <= 0) return rows;
-    const bool fromEnd = total > 0 && offset >= total / 2;
-    const qint64 skip = fromEnd ? qMax<qint64>(0, total - offset - count) : offset;
-    Statement* st = fromEnd ? m_back : m_front;
-    QVariantList binds = m_query.binds;
-    binds << count << skip;
-    QSqlQuery& r = st->run(binds);
-    while (Next(r)) rows << viewRow(r, 0);
-    r.finish();
-    if (fromEnd) std::reverse(rows.begin(), rows.end());
-    for (int i = 0; i < rows.size(); ++i) rows[i].no = offset + i + 1;
-    return rows;
+Keyed_Query Keyed_Record_Query(const Record_Query& q) {
+    Keyed_Query k;
+    k.select = kSelect;
+    k.from = kFrom;
+    k.where = q.where;
+    k.binds = q.binds;
+    k.key = q.key;
+    if (joinChangesRows()) {
+        // A serial no. registered twice lists its rows twice: the register's row tells them apart.
+        k.key.append({"kv.rowid", q.key.last().descending});
+    } else {
+        // Every row joins exactly one lubricator: the keys are found in the history alone.
+        k.keyFrom = " from kv_history history";
+    }
+    return k;
 }
 
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {
@@ -448,18 +457,47 @@ qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {
     return n.isNull() ? 0 : n.toLongLong();
 }
 
-void Load_Record_View(const Record_Query& q) {
-    gRecord_View.clear();
-    if (q.matchesNothing) return;
-    QSqlQuery r = gConn.exec(kSelect + kFrom + q.where + q.order, q.binds);
-    qint64 no = 0;
-    while (Next(r)) {
-        const Record_View_Row v = viewRow(r, ++no);
-        gRecord_View.append({v.no, double(v.autoSerial), v.serialNo, v.rfidCode, v.installRegion, v.application,
-                             v.equipmentNo, v.indexOfCause, v.cause, v.indexOfMaintain, v.maintainProperly,
-                             QString(""), v.maintenanceDate, v.maintenance, v.activeSetting, v.balance,
-                             v.approvalBy});
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& query) {
+    const Record_Query q = Rows_Present_Now(query);
+    const Keyed_Query keyed = Keyed_Record_Query(q);
+    Keyed_Rows_Query k;
+    k.select = keyed.select;
+    k.from = keyed.from;
+    k.where = q.matchesNothing ? QStringLiteral(" where 0") : keyed.where;
+    k.binds = keyed.binds;
+    k.order = keyed.key;
+    k.fields = QStringList{"no_", "auto_serial", "serial_no", "rfid_code", "install_region", "application",
+                           "equipment_no", "cause", "maintain_properly", "maintenance_date", "maintenance",
+                           "active_setting", "balance", "approval_by"};
+    if (!gRecord_View.isOpen()) Make_Record_View();
+    QVector<int> lengths;
+    for (const QString& f : k.fields) {
+        const int c = gRecord_View.columnIndex(f);
+        lengths << (c >= 0 ? gRecord_View.columns()[c].maxLength : 0);
     }
+    k.text = [lengths](const QSqlQuery& r, qint64 number, int field) {
+        const auto text = [&r](int i) { return r.value(i).isNull() ? QString("") : r.value(i).toString(); };
+        QString s;
+        switch (field) {
+            case 0: return QString::number(number + 1);
+            case 1: return QString::number(r.value(0).toLongLong());
+            case 2: s = text(1); break;
+            case 3: s = text(15); break;
+            case 4: s = text(12); break;
+            case 5: s = text(13); break;
+            case 6: s = text(14); break;
+            case 7: s = Cause_Text(r.value(2).toLongLong(), text(3)); break;
+            case 8: s = Maintain_Cell(Maintain_Text(r.value(4).toLongLong(), text(5)), text(6)); break;
+            case 9: s = text(8); break;
+            case 10: s = text(9); break;
+            case 11: s = r.value(7).isNull() ? QString("") : Str_Double(r.value(7).toDouble()); break;
+            case 12: return QString::number(r.value(10).toLongLong());
+            case 13: s = text(11); break;
+            default: return QString();
+        }
+        return lengths[field] > 0 ? s.left(lengths[field]) : s;
+    };
+    return k;
 }
 
 QStringList Record_Grid_Titles() {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include "shared/KeyPager.h"
 #include "shared/Patrol.h"
 
 // ---- codes ------------------------------------------------------------------------------------
@@ -94,8 +95,8 @@ struct Record_Query {
     int field = History_Field::All;
     QString where;        // " where ..." or ""
     QVariantList binds;
-    QString order;        // " order by ...", ending with the row number
-    QString reverseOrder; // the same order read from the end
+    QVector<Key_Column> key;  // the order, ending with the row number
+    QString order;        // the same as " order by ..."
     bool matchesNothing = false;  // a bound that cannot be compared (not a number)
 };
 Record_Query Build_Record_Query(int field, const QString& from, const QString& to, const QString& sortOrder);
@@ -123,33 +124,24 @@ struct Record_View_Row {
     // The 13 grid cells.
     QString cell(int column) const;
 };
-QVector<Record_View_Row> Read_Records(const Record_Query& q, qint64 offset, qint64 count, qint64 total);
 
-class Statement;
-// Reads rows of one query again and again (a grid's pages), its statements prepared once.
-class Record_Reader {
-public:
-    // Prepares the statements of both ends.
-    explicit Record_Reader(const Record_Query& q);
-    ~Record_Reader();
-    Record_Reader(const Record_Reader&) = delete;
-    Record_Reader& operator=(const Record_Reader&) = delete;
-    // Rows from `offset` on, numbered from offset + 1; rows in the back half of `total` are read
-    // from the end, so that the last rows come as fast as the first.
-    QVector<Record_View_Row> read(qint64 offset, qint64 count, qint64 total);
-
-private:
-    Record_Query m_query;
-    Statement* m_front = nullptr;
-    Statement* m_back = nullptr;
-};
+// The query as a grid reads it: a screen at a time by key (shared/KeyPager.h).
+Keyed_Query Keyed_Record_Query(const Record_Query& q);
+// One row of the result as the grid shows it, numbered `no`.
+Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no);
 
 // The running number (1, 2, ...) of the last row of `serialNo` (exact letter case) in the view, 0
 // when it has none.
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo);
 
-// Runs the query and refills gRecord_View with every row (the printout's source).
-void Load_Record_View(const Record_Query& q);
+// The rows of the history view of a query as the printout reads them: the rows there are now, in
+// the query's order, read again from any row by its key. Fields in the order of gRecord_View's
+// columns without the codes and the description: "no_" (the running number), "auto_serial",
+// "serial_no", "rfid_code", "install_region", "application", "equipment_no", "cause",
+// "maintain_properly", "maintenance_date", "maintenance", "active_setting", "balance",
+// "approval_by"; each text cut to its view column's length.
+struct Keyed_Rows_Query;
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& q);
 
 // The grid's column titles in the current language.
 QStringList Record_Grid_Titles();

@@ -69,27 +69,46 @@ qint64 Count_Individual_History(const QString& serialNo) {
     return gConn.scalar("select count(*) from kv_history where serial_no=?", {serialNo}).toLongLong();
 }
 
+namespace {
+
+const char* kHistorySelect =
+    "select maintenance_date, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, description, "
+    "warning_date, maintenance";
+const char* kHistoryWhere = " where serial_no=? and (? < 0 or +auto_serial <= ?)";
+
+}  // namespace
+
+Individual_History_Row Individual_History_Row_Of(const QSqlRecord& q) {
+    Individual_History_Row r;
+    r.recordDate = Value_Text(q.value(0));
+    r.storedCause = Value_Text(q.value(2));
+    r.storedMaintain = Value_Text(q.value(4));
+    r.cause = Cause_Text(codeOf(q.value(1)), r.storedCause);
+    r.maintain = Maintain_Text(codeOf(q.value(3)), r.storedMaintain);
+    r.reportText = Value_Text(q.value(r.recordDate.isEmpty() ? 6 : 5));
+    r.column4 = Description_With_Breaks(r.reportText);
+    r.breaks = Description_Break_Count(r.reportText);
+    r.maintenance = Value_Text(q.value(7));
+    return r;
+}
+
+Keyed_Query Keyed_Individual_History(const QString& serialNo, qint64 upTo) {
+    Keyed_Query k;
+    k.select = kHistorySelect;
+    k.from = " from kv_history";
+    k.where = kHistoryWhere;
+    k.binds = {serialNo, upTo, upTo};
+    k.key = {{"maintenance_date", true}, {"auto_serial", true}};
+    return k;
+}
+
 QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo, qint64 offset, qint64 count,
                                                         qint64 upTo) {
-    QSqlQuery q = gConn.exec(
-        "select maintenance_date, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, "
-        "description, warning_date, maintenance from kv_history where serial_no=? and (? < 0 or +auto_serial <= ?) "
-        "order by maintenance_date desc, auto_serial desc limit ? offset ?",
-        {serialNo, upTo, upTo, count < 0 ? qint64(-1) : count, offset});
+    QSqlQuery q = gConn.exec(QString(kHistorySelect) + " from kv_history" + kHistoryWhere +
+                                 " order by maintenance_date desc, auto_serial desc limit ? offset ?",
+                             {serialNo, upTo, upTo, count < 0 ? qint64(-1) : count, offset});
     QVector<Individual_History_Row> rows;
-    while (Next(q)) {
-        Individual_History_Row r;
-        r.recordDate = Value_Text(q.value(0));
-        r.storedCause = Value_Text(q.value(2));
-        r.storedMaintain = Value_Text(q.value(4));
-        r.cause = Cause_Text(codeOf(q.value(1)), r.storedCause);
-        r.maintain = Maintain_Text(codeOf(q.value(3)), r.storedMaintain);
-        r.reportText = Value_Text(q.value(r.recordDate.isEmpty() ? 6 : 5));
-        r.column4 = Description_With_Breaks(r.reportText);
-        r.breaks = Description_Break_Count(r.reportText);
-        r.maintenance = Value_Text(q.value(7));
-        rows.append(std::move(r));
-    }
+    while (Next(q)) rows.append(Individual_History_Row_Of(q.record()));
     return rows;
 }
 

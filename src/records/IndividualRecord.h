@@ -1,6 +1,7 @@
 #pragma once
 // The individual record of one lubricator: its header (registration data and calculation result),
 // its history rows newest first, and the rows of its printout.
+#include "shared/KeyPager.h"
 #include <QSqlRecord>
 #include <QString>
 #include <QVector>
@@ -41,6 +42,10 @@ QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo,
                                                         qint64 count = -1, qint64 upTo = -1);
 // How many history rows the serial no. has. Throws DbError.
 qint64 Count_Individual_History(const QString& serialNo);
+// The same rows as a grid reads them, a screen at a time by key (shared/KeyPager.h), and one row
+// of them.
+Keyed_Query Keyed_Individual_History(const QString& serialNo, qint64 upTo);
+Individual_History_Row Individual_History_Row_Of(const QSqlRecord& r);
 
 // The grid height of a row with `breaks` line breaks, in twips.
 inline int History_Row_Height(int breaks) { return 400 * (breaks + 1); }

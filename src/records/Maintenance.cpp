@@ -110,17 +110,17 @@ qint64 Save_Maintenance_Record(const Maintenance_Entry& e) {
                 "grease_no, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, description, "
                 "active_setting, grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, "
                 "approval_by) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {autoSerial, serial, Text(*lubricator, "install_region"), Text(*lubricator, "application"),
-                 Text(*lubricator, "equipment_no"), Text(*lubricator, "grease_no"), e.causeIndex + 11, e.causeText,
-                 e.maintainIndex + 11, e.maintainText, e.description, setting, e.loadedBalance, after, stamp,
-                 e.person.trimmed(), e.approvalBy});
+                Stored_Texts({autoSerial, serial, Text(*lubricator, "install_region"), Text(*lubricator, "application"),
+                              Text(*lubricator, "equipment_no"), Text(*lubricator, "grease_no"), e.causeIndex + 11,
+                              e.causeText, e.maintainIndex + 11, e.maintainText, e.description, setting,
+                              e.loadedBalance, after, stamp, e.person.trimmed(), e.approvalBy}));
         } else {
             QSqlQuery u = gConn.exec(
                 "update kv_history set index_of_maintain=?, maintain_properly=?, description=?, active_setting=?, "
                 "grease_capacity_balance=?, grease_capacity_after=?, maintenance_date=?, maintenance=?, "
                 "approval_by=? where auto_serial=? and (maintenance_date is null or maintenance_date='')",
-                {e.maintainIndex + 11, e.maintainText, e.description, setting, e.loadedBalance, after, stamp,
-                 e.person, e.approvalBy, e.loadedAutoSerial});
+                Stored_Texts({e.maintainIndex + 11, e.maintainText, e.description, setting, e.loadedBalance, after,
+                              stamp, e.person, e.approvalBy, e.loadedAutoSerial}));
             if (u.numRowsAffected() != 1)
                 throw DbError(Get_Res_Text(88) + ": " + QString::number(e.loadedAutoSerial) + Get_Res_Text(126),
                               "kv_history");

@@ -45,57 +45,30 @@ QDate fmGeneral_Record::Last_Picked_Date = QDate(1899, 12, 30);
 
 // ---- the grid's rows --------------------------------------------------------------------------------
 
+History_Grid_Model::History_Grid_Model(QObject* parent)
+    : QAbstractTableModel(parent),
+      m_rows(this, &Record_View_Row_Of, [this](qint64 first, qint64 last) {
+          emit dataChanged(index(int(first), 0), index(int(last), 12));
+      }) {}
+
 int History_Grid_Model::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     // Without rows the grid keeps one empty row under its titles.
     return m_total == 0 ? 1 : int(qMin<qint64>(m_total, std::numeric_limits<int>::max()));
 }
 
-const Record_View_Row* History_Grid_Model::rowAt(int row) const {
-    if (row < 0 || row >= m_total) return nullptr;
-    // Front pages have keys 0, 1, ... from the first row; back pages -1, -2, ... from the last.
-    const bool back = row >= m_total / 2;
-    const qint64 page = back ? -((m_total - 1 - row) / m_pageRows) - 1 : row / m_pageRows;
-    const qint64 first = back ? qMax<qint64>(0, m_total - (-page) * m_pageRows) : page * m_pageRows;
-    const qint64 end = back ? m_total - (-page - 1) * m_pageRows : qMin(m_total, (page + 1) * m_pageRows);
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        QVector<Record_View_Row> rows;
-        try {
-            if (!m_reader) m_reader = std::make_unique<Record_Reader>(m_query);
-            rows = m_reader->read(first, end - first, m_total);
-        } catch (const DbError& e) {
-            qWarning("%s", e.what());  // the cells stay empty
-        }
-        ++m_pagesRead;
-        it = m_pages.insert(page, std::move(rows));
-        m_recent.append(page);
-        // A few pages are kept: what one screen shows and its neighbours.
-        while (m_recent.size() > 8) m_pages.remove(m_recent.takeFirst());
-    } else if (m_recent.last() != page) {
-        m_recent.removeOne(page);
-        m_recent.append(page);
-    }
-    const qint64 i = row - first;
-    return i < it->size() ? &(*it)[int(i)] : nullptr;
-}
-
-void History_Grid_Model::setPageRows(int rows) {
-    rows = qMax(rows, 10);
-    if (rows == m_pageRows) return;
-    m_pageRows = rows;
-    m_pages.clear();
-    m_recent.clear();
-}
-
 QString History_Grid_Model::cell(int row, int column) const {
-    const Record_View_Row* r = rowAt(row);
+    const Record_View_Row* r = m_rows.row(row, true);
     return r ? r->cell(column) : QString();
 }
 
 QVariant History_Grid_Model::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 8)) return cell(index.row(), index.column());
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 8)) {
+        // While painting, a far row is found right after and painted then.
+        const Record_View_Row* r = m_rows.row(index.row(), false);
+        return r ? r->cell(index.column()) : QString();
+    }
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
@@ -113,17 +86,21 @@ void History_Grid_Model::setTitles(const QStringList& titles) {
 void History_Grid_Model::setQuery(const Record_Query& q) {
     beginResetModel();
     m_query = q;
-    m_reader.reset();
-    m_pages.clear();
-    m_recent.clear();
-    m_pagesRead = 0;
+    m_total = 0;
+    m_rows.setProgressTitle(Get_Res_Text(253));
     try {
         m_query = Rows_Present_Now(q);
         m_total = Count_Records(m_query);
-        if (m_total > 0) m_reader = std::make_unique<Record_Reader>(m_query);
+        if (m_total > 0) {
+            const Keyed_Query keyed = Keyed_Record_Query(m_query);
+            m_rows.reset(&keyed, m_total);
+        } else {
+            m_rows.reset(nullptr, 0);
+        }
     } catch (const DbError& e) {
         qWarning("%s", e.what());  // a query that cannot run shows no rows
         m_total = 0;
+        m_rows.reset(nullptr, 0);
     }
     endResetModel();
 }
@@ -132,9 +109,7 @@ void History_Grid_Model::clear() {
     beginResetModel();
     m_query = Record_Query{};
     m_query.matchesNothing = true;
-    m_reader.reset();
-    m_pages.clear();
-    m_recent.clear();
+    m_rows.reset(nullptr, 0);
     m_total = 0;
     endResetModel();
 }
@@ -155,7 +130,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, int x, int y, int width, i
 QComboBox* list(QWidget* parent, const char* name, int x, int y, int width, bool typed) {
     QComboBox* c = Make_Twips<QComboBox>(parent, name, x, y, width, 315);
     c->setEditable(typed);
-    if (typed) c->setInsertPolicy(QComboBox::NoInsert);
+    if (typed) Keep_Typed_Text(c);
     c->setMaxVisibleItems(12);
     if (typed) Show_From_Start(c);
     Fit_Popup_To_Entries(c);
@@ -358,9 +333,17 @@ void fmGeneral_Record::buildControls() {
     connect(fGrid1, &QTableView::clicked, this, &fmGeneral_Record::fGrid1_Click);
     connect(fGrid1, &QTableView::doubleClicked, this, &fmGeneral_Record::fGrid1_DblClick);
     On_Key_Press(txGrease_Capacity, [](int& k) { Digits_Only(k); });
-    for (QObject* w : std::initializer_list<QObject*>{txFrom, txTo, txMaintenance_Date, fGrid1, cobSerial_No->lineEdit(),
-                                                      cobCause_Of_Issues->lineEdit(), cobMaintain_Properly->lineEdit(),
-                                                      txDescription})
+    // A key typed into a list goes to the list, which hands it to its text box past any filter: the
+    // lists' key handling hangs on what their text boxes report, their leaving on the lists themselves.
+    connect(cobSerial_No->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobSerial_No_KeyPress(13); });
+    connect(cobCause_Of_Issues->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobCause_Of_Issues_KeyPress(13); });
+    connect(cobMaintain_Properly->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { cobMaintain_Properly_KeyPress(13); });
+    connect(cobCause_Of_Issues->lineEdit(), &QLineEdit::textEdited, this, [this] { cobCause_Of_Issues_KeyUp(); });
+    connect(cobMaintain_Properly->lineEdit(), &QLineEdit::textEdited, this, [this] { cobMaintain_Properly_KeyUp(); });
+    fGrid1->setTabKeyNavigation(false);  // Tab leaves the grid; the arrows move in it
+    for (QObject* w : std::initializer_list<QObject*>{txFrom, txTo, txMaintenance_Date, fGrid1, cobCause_Of_Issues,
+                                                      cobMaintain_Properly, txDescription})
         w->installEventFilter(this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "records/History.h"
 #include "records/Maintenance.h"
+#include "shared/KeyedRows.h"
 #include "shell/Screens.h"
 
 class QButtonGroup;
@@ -25,41 +26,38 @@ class QTableView;
 class QSqlRecord;
 class PictureBox;
 
-// The history grid's rows: read from the database a page at a time, only the pages shown.
+// The history grid's rows: read from the database a screen at a time by key, only the screens
+// shown.
 class History_Grid_Model : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit History_Grid_Model(QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 13; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-    // Shows the rows of a query (counts them; reads the pages when they are shown).
+    // Shows the rows of a query (counts them; reads the screens when they are shown).
     void setQuery(const Record_Query& q);
     // The titles and one empty row.
     void clear();
     void setTitles(const QStringList& titles);
     qint64 total() const { return m_total; }
-    // The text of a cell ("" for the empty row).
+    // The text of a cell ("" for the empty row), read at once wherever the row lies.
     QString cell(int row, int column) const;
-    // Pages read from the database since the last query (for the checks of what a view reads).
-    int pagesRead() const { return m_pagesRead; }
-    // Rows read at a time: what the grid shows at once. The pages of the back half are counted
-    // from the last row, so that the first and the last screen are one read each.
-    void setPageRows(int rows);
-    int pageRows() const { return m_pageRows; }
+    // Screens read from the database since the last query (for the checks of what a view reads).
+    int pagesRead() const { return m_rows.pagesRead(); }
+    // Rows read at a time: what the grid shows at once.
+    void setPageRows(int rows) { m_rows.setPageRows(rows); }
+    int pageRows() const { return m_rows.pageRows(); }
+    // The rows and their keys (for the checks and benchmarks of far jumps).
+    Keyed_Rows<Record_View_Row>& rows() const { return m_rows; }
 
 private:
-    const Record_View_Row* rowAt(int row) const;
     Record_Query m_query;
-    mutable std::unique_ptr<Record_Reader> m_reader;
     qint64 m_total = 0;
-    int m_pageRows = 25;
     QStringList m_titles;
-    mutable QMap<qint64, QVector<Record_View_Row>> m_pages;
-    mutable QVector<qint64> m_recent;  // pages by last use, the oldest first
-    mutable int m_pagesRead = 0;
+    mutable Keyed_Rows<Record_View_Row> m_rows;
 };
 
 class fmGeneral_Record : public WorkingScreen {
@@ -70,7 +68,7 @@ public:
     // ---- screen variables ----
     QString Sort_Order = "asc";
     bool Serial_Not_Found = false;
-    qint32 Loaded_Auto_Serial = 0;
+    qint64 Loaded_Auto_Serial = 0;
     quint8 Loaded_Setting_Index = 0;
     qint16 Loaded_Balance = 0;
     bool New_Cause_Entry = false;

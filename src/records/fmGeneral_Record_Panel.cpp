@@ -23,6 +23,7 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
+#include "shared/KeyFilter.h"
 #include "shared/Texts.h"
 
 using Platform::Answer;
@@ -43,8 +44,13 @@ QString numberText(const QSqlRecord& r, const QString& column) {
     return r.value(column).isNull() ? QString("") : Str_Double(r.value(column).toDouble());
 }
 
-bool isModifier(int key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+// Tab and Shift+Tab leave the grid; a modifier key alone moves nothing in it.
+bool leavesOrModifies(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt:
+        case Qt::Key_Meta: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -144,7 +150,7 @@ void fmGeneral_Record::loadHandOverRow(const QString& serial, const QString& set
         {serial});
     if (open) {
         const QSqlRecord& r = *open;
-        Loaded_Auto_Serial = qint32(Int(r, "auto_serial"));
+        Loaded_Auto_Serial = Int(r, "auto_serial");
         chooseLoadedCodes(r);
         choosePerson(Text(r, "maintenance"));
     }
@@ -162,7 +168,7 @@ void fmGeneral_Record::loadReport(const QString& serial, const QString& setting,
         return;
     }
     const QSqlRecord& p = *report;
-    Loaded_Auto_Serial = qint32(Int(p, "auto_serial"));
+    Loaded_Auto_Serial = Int(p, "auto_serial");
     chooseLoadedCodes(p);
     const qint64 cause = Int(p, "index_of_cause"), maintain = Int(p, "index_of_maintain");
     const QString date = Text(p, "maintenance_date").trimmed();
@@ -221,7 +227,7 @@ void fmGeneral_Record::fGrid1_Click() {
     Clear_Options(patrolGroup);
     try {
         Fill_Entry_Combos();
-        Loaded_Auto_Serial = key.toInt();
+        Loaded_Auto_Serial = key.toLongLong();
         Loaded_Report_Serial = 0;
         tmpGrease_No->clear();
         const auto row = gConn.firstRow("select * from kv_history where auto_serial=?", {key.toLongLong()});
@@ -274,7 +280,7 @@ void fmGeneral_Record::fGrid1_DblClick() {
     if (current < 0 || fGrid1Model->cell(current, 1).isEmpty()) return;
     QString serial;
     try {
-        serial = gConn.scalar("select serial_no from kv_history where auto_serial=?", {qint64(Loaded_Auto_Serial)})
+        serial = gConn.scalar("select serial_no from kv_history where auto_serial=?", {Loaded_Auto_Serial})
                      .toString();
     } catch (const DbError& e) {
         Report_Db_Error(e);
@@ -519,14 +525,18 @@ bool fmGeneral_Record::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     auto* key = (type == QEvent::KeyPress || type == QEvent::KeyRelease) ? static_cast<QKeyEvent*>(event) : nullptr;
     const bool enter = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    // A key that went down elsewhere (the Tab that brought the focus in, the key that closed a
+    // message box or the date picker) comes up here without being typed here.
+    const bool dateBox = watched == txFrom || watched == txTo || watched == txMaintenance_Date;
+    const bool typed = dateBox && Is_Typing(static_cast<QWidget*>(watched), event);
     if (type == QEvent::FocusOut) {
         // A message box of our own, or a list's drop-down, taking the focus is no leaving.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == txFrom) txFrom_LostFocus();
             else if (watched == txTo) txTo_LostFocus();
-            else if (watched == cobCause_Of_Issues->lineEdit()) cobCause_Of_Issues_LostFocus();
-            else if (watched == cobMaintain_Properly->lineEdit()) cobMaintain_Properly_LostFocus();
+            else if (watched == cobCause_Of_Issues) cobCause_Of_Issues_LostFocus();
+            else if (watched == cobMaintain_Properly) cobMaintain_Properly_LostFocus();
         }
     } else if (type == QEvent::MouseButtonDblClick) {
         if (watched == txFrom) txFrom_DblClick();
@@ -537,21 +547,14 @@ bool fmGeneral_Record::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::KeyPress) {
         if ((watched == txFrom || watched == txTo) && enter) Search_Records();
-        else if (watched == fGrid1) fGrid1_KeyDown();
-        else if (watched == cobSerial_No->lineEdit() && enter) {
-            cobSerial_No_KeyPress(13);
-            return true;
-        } else if (watched == cobCause_Of_Issues->lineEdit()) cobCause_Of_Issues_KeyPress(enter ? 13 : 0);
-        else if (watched == cobMaintain_Properly->lineEdit()) cobMaintain_Properly_KeyPress(enter ? 13 : 0);
+        else if (watched == fGrid1 && !leavesOrModifies(key)) fGrid1_KeyDown();
         else if (watched == txDescription && !key->text().isEmpty() && key->text().at(0).isPrint() &&
                  txDescription->toPlainText().size() >= 300)
             return true;  // the box holds at most 300 characters
     } else if (type == QEvent::KeyRelease) {
-        if ((watched == txFrom || watched == txTo) && !isModifier(key->key()))
+        if ((watched == txFrom || watched == txTo) && typed)
             Search_Box_KeyUp(static_cast<QLineEdit*>(watched), enter ? 13 : key->key());
-        else if (watched == txMaintenance_Date && !isModifier(key->key())) txMaintenance_Date_KeyUp();
-        else if (watched == cobCause_Of_Issues->lineEdit()) cobCause_Of_Issues_KeyUp();
-        else if (watched == cobMaintain_Properly->lineEdit()) cobMaintain_Properly_KeyUp();
+        else if (watched == txMaintenance_Date && typed) txMaintenance_Date_KeyUp();
         else if (watched == txDescription) txDescription_KeyUp();
     }
     return WorkingScreen::eventFilter(watched, event);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,27 +26,17 @@
 
 // ---- history grid ---------------------------------------------------------------------------
 
+Individual_History_Model::Individual_History_Model(QObject* parent)
+    : QAbstractTableModel(parent),
+      m_rows(
+          this, [](const QSqlRecord& r, qint64) { return Individual_History_Row_Of(r); },
+          [this](qint64 first, qint64 last) { emit dataChanged(index(int(first), 0), index(int(last), 5)); }) {
+    m_rows.setPageRows(kPageRows);
+}
+
 int Individual_History_Model::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return m_total > 0 ? int(m_total) : m_empty;
-}
-
-const Individual_History_Row* Individual_History_Model::record(int row) const {
-    if (row < 0 || row >= m_total) return nullptr;
-    const qint64 page = row / kPageRows;
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        QVector<Individual_History_Row> rows;
-        try {
-            rows = Read_Individual_History(m_serial, page * kPageRows, kPageRows, m_upTo);
-        } catch (const DbError& e) {
-            qWarning("%s", e.what());
-        }
-        ++m_pagesRead;
-        it = m_pages.insert(page, rows);
-    }
-    const qint64 at = row - page * kPageRows;
-    return at < it->size() ? &(*it)[at] : nullptr;
 }
 
 QString Individual_History_Model::cell(int row, int column) const {
@@ -68,11 +57,12 @@ QVariant Individual_History_Model::data(const QModelIndex& index, int role) cons
     if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::SizeHintRole) {
-        const Individual_History_Row* r = record(index.row());
+        const Individual_History_Row* r = m_rows.row(index.row(), false);
         return QSize(-1, Twips(History_Row_Height(r ? r->breaks : 0)));
     }
     if (role != Qt::DisplayRole) return {};
-    QString text = cell(index.row(), index.column());
+    // While painting, a far row is found right after and painted then.
+    QString text = m_rows.row(index.row(), false) ? cell(index.row(), index.column()) : QString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -101,8 +91,9 @@ void Individual_History_Model::setRecords(const QString& serialNo, qint64 total)
         m_upTo = -1;
     }
     m_empty = 0;
-    m_pages.clear();
-    m_pagesRead = 0;
+    m_rows.setProgressTitle(Get_Res_Text(224));
+    const Keyed_Query keyed = Keyed_Individual_History(serialNo, m_upTo);
+    m_rows.reset(&keyed, total);
     endResetModel();
 }
 
@@ -111,7 +102,7 @@ void Individual_History_Model::setEmptyRows(int empty) {
     m_serial.clear();
     m_total = 0;
     m_empty = empty;
-    m_pages.clear();
+    m_rows.reset(nullptr, 0);
     endResetModel();
 }
 
@@ -209,8 +200,7 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     laSerial_No = caption(f, "laSerial_No", 1, 0, true);
     cobSerial_No = Make_Twips<QComboBox>(f, "cobSerial_No", kCol[1], 140, 1215, 315);
     cobSerial_No->setEditable(true);
-    cobSerial_No->setInsertPolicy(QComboBox::NoInsert);
-    cobSerial_No->setCompleter(nullptr);
+    Keep_Typed_Text(cobSerial_No);
     cobSerial_No->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     serialList = new QStringListModel(cobSerial_No);
     cobSerial_No->setModel(serialList);
@@ -296,7 +286,8 @@ fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individua
     }
 
     connect(cobSerial_No, &QComboBox::activated, this, [this] { cobSerial_No_Click(); });
-    cobSerial_No->lineEdit()->installEventFilter(this);
+    // A key typed into the list goes to the list, which hands it to its text box past any filter.
+    connect(cobSerial_No->lineEdit(), &QLineEdit::returnPressed, this, [this] { cobSerial_No_KeyPress(13); });
     On_Click(buRevise, [this] { buRevise_Click(); });
     On_Click(buPrint, [this] { buPrint_Click(); });
     On_Click(buBack, [this] { buBack_Click(); });
@@ -556,17 +547,6 @@ void fmIndividual_Record::buPrint_Click() {
 }
 
 // ---- events -------------------------------------------------------------------------------------
-
-bool fmIndividual_Record::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cobSerial_No->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cobSerial_No_KeyPress(13);
-            return true;
-        }
-    }
-    return WorkingScreen::eventFilter(watched, event);
-}
 
 void fmIndividual_Record::resizeEvent(QResizeEvent* e) {
     WorkingScreen::resizeEvent(e);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "records/IndividualRecord.h"
+#include "shared/KeyedRows.h"
 #include "shell/Screens.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ class PictureBox;
 class Individual_History_Model : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit Individual_History_Model(QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,11 +38,12 @@ public:
     int recordCount() const { return int(m_total); }
     // A record (read with its page when it is not yet read); null for an empty row or when its
     // page cannot be read.
-    const Individual_History_Row* record(int row) const;
+    const Individual_History_Row* record(int row) const { return m_rows.row(row, true); }
     // The text of a cell as the grid holds it (line breaks as CR LF); "" for an empty row.
     QString cell(int row, int column) const;
     // Pages read since the records were set.
-    int pagesRead() const { return m_pagesRead; }
+    int pagesRead() const { return m_rows.pagesRead(); }
+    Keyed_Rows<Individual_History_Row>& rows() const { return m_rows; }
 
     static constexpr int kPageRows = 100;
 
@@ -51,8 +53,7 @@ private:
     qint64 m_upTo = -1;  // highest history row number at the showing
     int m_empty = 0;
     QStringList m_titles;
-    mutable QMap<qint64, QVector<Individual_History_Row>> m_pages;
-    mutable int m_pagesRead = 0;
+    mutable Keyed_Rows<Individual_History_Row> m_rows;
 };
 
 class fmIndividual_Record : public WorkingScreen {
@@ -122,7 +123,6 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -55,20 +55,17 @@ QVariant calcValue(const QSqlRecord& row, const Calc_Column& c) {
     return v;
 }
 
+// A stored interval as the whole number of hours the printout shows (halves to even); none stays none.
+QVariant wholeHours(const QVariant& v) { return v.isNull() ? QVariant() : QVariant(double(Round_Even(v.toDouble()))); }
+
 // The number a text begins with; 0 when it begins with none (" --- " gives 0).
 double numberOf(const QString& text) { return Val_Number(text); }
 
 // Texts given to a write are stored as they are, "" for none (never as no value).
-QVariantList storedTexts(QVariantList values) {
-    for (QVariant& v : values)
-        if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
-    return values;
-}
-
 void insertRow(const QStringList& columns, const QVariantList& values) {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << "?";
-    gConn.exec("insert into kv_ref(" + columns.join(',') + ") values(" + marks.join(',') + ")", storedTexts(values));
+    gConn.exec("insert into kv_ref(" + columns.join(',') + ") values(" + marks.join(',') + ")", Stored_Texts(values));
 }
 
 }  // namespace
@@ -193,7 +190,8 @@ quint8 Next_Serial_Width(const QString& serial, quint8 width) {
 
 bool Is_Numeric_Serial(const QString& serial) {
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return re.match(serial.trimmed()).hasMatch();
+    // A number too large for a double (1e999) is none: no batch could count on from it.
+    return re.match(serial.trimmed()).hasMatch() && Read_Decimal(serial).has_value();
 }
 
 QStringList Batch_Serials(const QString& first, int count, const std::function<bool(const QString&)>& registered) {
@@ -301,7 +299,11 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
             }
         } else {
             auto bound = [&](const QString& text) -> QVariant {
-                if (f.kind == Search_Field::Number) return Val_Number(Comma_To_Dot(text));
+                // A bound that is no finite decimal matches nothing: a comparison with NULL holds for no row.
+                if (f.kind == Search_Field::Number) {
+                    const std::optional<double> n = Read_Decimal(text);
+                    return n ? QVariant(*n) : QVariant();
+                }
                 return text;
             };
             if (!from.isEmpty()) {
@@ -336,11 +338,11 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
         if (equ == Equipment_Type::General_Bearing) {
             const bool formula = q.value(12).toDouble() > 0;
             r.volume = With_Leading_Zero(Value_Text(q.value(formula ? 13 : 15)));
-            r.interval = q.value(formula ? 14 : 16);
+            r.interval = wholeHours(q.value(formula ? 14 : 16));
         } else if (equ == Equipment_Type::Electric_Motor) {
             const bool table = Val_Dot(Value_Text(q.value(17))) > 0;
             r.volume = With_Leading_Zero(Value_Text(q.value(table ? 17 : 19)));
-            r.interval = q.value(table ? 18 : 20);
+            r.interval = wholeHours(q.value(table ? 18 : 20));
         }
         rows.append(std::move(r));
     }
@@ -569,7 +571,7 @@ qint16 Update_Lubricator(const Revise_Entry& e, const Loaded_Lubricator& loaded)
     QStringList sets;
     for (const QString& c : columns) sets << c + "=?";
     values << serial;
-    gConn.exec("update kv_ref set " + sets.join(',') + " where serial_no=?", storedTexts(values));
+    gConn.exec("update kv_ref set " + sets.join(',') + " where serial_no=?", Stored_Texts(values));
 
     if (e.equipmentNo != loaded.equipmentNo || e.application != loaded.application ||
         e.installRegion != loaded.installRegion)
@@ -601,7 +603,7 @@ void Add_Change_History(int mode, const Revise_Entry& e, const Loaded_Lubricator
         "insert into kv_history(auto_serial, serial_no, application, install_region, equipment_no, grease_no, "
         "active_setting, grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, approval_by, "
         "maintain_properly) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        storedTexts({next, e.serialNo.trimmed(), e.application.trimmed(), e.installRegion.trimmed(),
+        Stored_Texts({next, e.serialNo.trimmed(), e.application.trimmed(), e.installRegion.trimmed(),
                      e.equipmentNo.trimmed(), e.greaseNo.trimmed(), numberOf(e.activeSetting), balance / 100,
                      balance / 100, e.adjustDate.trimmed() + " " + Platform::now().toString("HH:mm:ss"),
                      e.operatorName, e.approvalBy, kinds.join(", ")}));

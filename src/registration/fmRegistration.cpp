@@ -593,6 +593,11 @@ void fmRegistration::txNode_LostFocus() {
 }
 
 bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
+    // A key that went down elsewhere (the Tab that brought the focus in, the key that closed a
+    // message box or the date picker) comes up here without being typed here.
+    const bool keyedBox = watched == txInstall_Date || watched == txAdjust_Date || watched == txFrom ||
+                          watched == txTo || watched == lvReg;
+    const bool ownRelease = keyedBox && Is_Own_Key_Release(static_cast<QWidget*>(watched), event);
     if (event->type() == QEvent::FocusOut) {
         // A message box of our own taking the focus is no leaving of the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -611,14 +616,11 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                           key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
-                           key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
         const bool dateBox = watched == txInstall_Date || watched == txAdjust_Date ||
                              ((watched == txFrom || watched == txTo) && searchingByDate());
-        if (dateBox && !moves) {
+        if (dateBox && !Is_Navigation_Key(key)) {
             // Typing into a date field is refused; a search date takes Enter to reload.
-            if (event->type() == QEvent::KeyRelease) {
+            if (ownRelease) {
                 if (enter && (watched == txFrom || watched == txTo))
                     Load_Registration_List();
                 else
@@ -631,7 +633,7 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Load_Registration_List();
     }
-    if (event->type() == QEvent::KeyRelease && watched == lvReg) lvReg_Click();
+    if (ownRelease && watched == lvReg) lvReg_Click();
     return WorkingScreen::eventFilter(watched, event);
 }
 
@@ -770,13 +772,12 @@ bool fmRegistration::addLubricators() {
                                     DefaultButton::Second) == Answer::Yes) {
         const QString text = Platform::InputBox(Get_Res_Text(210), Get_Res_Text(210), "1").trimmed();
         if (text.isEmpty()) return false;  // cancelled
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || value < -32768.5 || value > 32767.5) {
+        const std::optional<double> value = Read_Decimal(text);
+        if (!value || *value < -32768.5 || *value > 32767.5) {
             Platform::MsgBox(Get_Res_Text(210) + Get_Res_Text(120), Buttons::OK, Icon::Exclamation, Get_Res_Text(122));
             return false;
         }
-        const int count = int(Round_Even(value));
+        const int count = int(Round_Even(*value));
         // A count of 0 or below registers nothing; the rest of Enter runs as for any other count.
         if (count <= 0) return true;
         batch = true;

@@ -157,3 +157,11 @@ private:
 void On_Event(QObject* watched, QEvent::Type type, std::function<void()> handler) {
     new Event_Watch(watched, type, std::move(handler));
 }
+
+void Keep_Typed_Text(QComboBox* list) {
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    // The list's own handling of the end of an edit chooses an entry equal to the text, in any letter
+    // case, and reports it as picked.
+    QObject::disconnect(list->lineEdit(), &QLineEdit::editingFinished, list, nullptr);
+}

@@ -45,3 +45,8 @@ void Name_List(QComboBox* list, const QString& name, bool ownLabel = false);
 // Runs `handler` whenever `watched` receives an event of this type, just before it handles it (the
 // event goes on as before).
 void On_Event(QObject* watched, QEvent::Type type, std::function<void()> handler);
+
+// An editable list whose text stays as the user typed it: nothing completes it, nothing typed is
+// added to the list, and neither Enter nor leaving the list chooses an entry equal to the text, so
+// its click handling runs only when an entry is picked (or chosen by code). Call after setEditable.
+void Keep_Typed_Text(QComboBox* list);

@@ -15,6 +15,11 @@
 
 Connection gConn;
 
+QString Error_Detail(const QSqlError& e) {
+    const QString own = e.databaseText().trimmed();
+    return own.isEmpty() ? e.driverText().trimmed() : own;
+}
+
 DbError::DbError(const QString& message, const QString& sql)
     : std::runtime_error((message + " [" + sql + "]").toStdString()), m_message(message), m_sql(sql) {}
 
@@ -56,28 +61,28 @@ QSqlDatabase db() { return QSqlDatabase::database(gConn.connectionName(), false)
 QString refusal(QSqlDatabase& d) {
     QSqlQuery q(d);
     // Another program's lock shows within a second; the usual wait is kept for the work itself.
-    if (!q.exec("PRAGMA busy_timeout = 1000")) return q.lastError().text();
+    if (!q.exec("PRAGMA busy_timeout = 1000")) return Error_Detail(q.lastError());
     // A foreign file opens; its first read fails. A database of another program lacks our tables.
-    if (!q.exec("select name from sqlite_master where type='table'")) return q.lastError().text();
+    if (!q.exec("select name from sqlite_master where type='table'")) return Error_Detail(q.lastError());
     QStringList names;
     while (q.next()) names << q.value(0).toString().toLower();
-    if (q.lastError().isValid()) return q.lastError().text();
+    if (q.lastError().isValid()) return Error_Detail(q.lastError());
     for (const QString& t : requiredTables())
         if (!names.contains(t)) return "table " + t + " is missing";
     // An older or converted file may lack a column the program reads or writes.
     const auto& columns = requiredColumns();
     for (const QString& t : requiredTables()) {
-        if (!q.exec("pragma table_info(" + t + ")")) return q.lastError().text();
+        if (!q.exec("pragma table_info(" + t + ")")) return Error_Detail(q.lastError());
         QStringList present;
         while (q.next()) present << q.value(1).toString().toLower();
-        if (q.lastError().isValid()) return q.lastError().text();
+        if (q.lastError().isValid()) return Error_Detail(q.lastError());
         for (const QString& c : columns.value(t))
             if (!present.contains(c)) return "column " + c + " of table " + t + " is missing";
     }
     // A file another program holds for writing (or reading alone) cannot be worked on.
-    if (!q.exec("BEGIN IMMEDIATE")) return q.lastError().text();
+    if (!q.exec("BEGIN IMMEDIATE")) return Error_Detail(q.lastError());
     q.exec("ROLLBACK");
-    if (!q.exec("PRAGMA busy_timeout = 5000")) return q.lastError().text();
+    if (!q.exec("PRAGMA busy_timeout = 5000")) return Error_Detail(q.lastError());
     return {};
 }
 
@@ -125,7 +130,7 @@ bool Connection::open(const QString& path, QString* why) {
         d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                           "?mode=rw");
         d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
-        if (!d.open()) return d.lastError().text();
+        if (!d.open()) return Error_Detail(d.lastError());
         const QString refused = refusal(d);
         return refused.isEmpty() ? addFunctions(d) : refused;
     }();
@@ -156,15 +161,15 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     if (!isOpen()) throw DbError("the database is not open", sql);
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(sql)) throw DbError(Error_Detail(q.lastError()), sql);
     bindAll(q, binds);
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) throw DbError(Error_Detail(q.lastError()), sql);
     return q;
 }
 
 bool Next(QSqlQuery& q) {
     if (q.next()) return true;
-    if (q.lastError().isValid()) throw DbError(q.lastError().text(), q.lastQuery());
+    if (q.lastError().isValid()) throw DbError(Error_Detail(q.lastError()), q.lastQuery());
     return false;
 }
 
@@ -191,7 +196,7 @@ void Statement::prepare() {
     if (!gConn.isOpen()) throw DbError("the database is not open", m_sql);
     m_query = QSqlQuery(db());
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_sql)) throw DbError(m_query.lastError().text(), m_sql);
+    if (!m_query.prepare(m_sql)) throw DbError(Error_Detail(m_query.lastError()), m_sql);
     m_opening = gConn.m_openings;
 }
 
@@ -199,7 +204,7 @@ QSqlQuery& Statement::run(const QVariantList& binds) {
     if (m_opening != gConn.m_openings) prepare();
     m_query.finish();
     bindAll(m_query, binds);
-    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+    if (!m_query.exec()) throw DbError(Error_Detail(m_query.lastError()), m_sql);
     return m_query;
 }
 
@@ -235,9 +240,15 @@ void Transaction::commit() {
     --gConn.m_depth;
 }
 
+QVariantList Stored_Texts(QVariantList values) {
+    for (QVariant& v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+    return values;
+}
+
 QString Text(const QSqlRecord& r, const QString& column) {
     const QVariant v = r.value(column);
-    return v.isNull() ? QString() : v.toString();
+    return v.isNull() ? QStringLiteral("") : v.toString();
 }
 QString Text(const QSqlQuery& q, const QString& column) { return Text(q.record(), column); }
 

@@ -12,6 +12,11 @@
 #include <optional>
 #include <stdexcept>
 
+class QSqlError;
+// What the database said about a failure, in its own words (SQLite's text; the driver's where the
+// database said nothing), without the driver's own sentence joined to it.
+QString Error_Detail(const QSqlError& e);
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql);
@@ -37,6 +42,8 @@ public:
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    // A transaction (or savepoint) of the program is open.
+    bool inTransaction() const { return m_depth > 0; }
 
     // Prepares, binds and runs a statement; throws DbError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
@@ -92,7 +99,11 @@ private:
     bool m_done = false;
 };
 
-// Column readers: NULL text reads as "", NULL numbers as 0.
+// Values to bind where the stored form of "no text" is the empty text: every null QString (which
+// would bind as SQL NULL) becomes "".
+QVariantList Stored_Texts(QVariantList values);
+
+// Column readers: NULL text reads as "" (never a null QString), NULL numbers as 0.
 QString Text(const QSqlRecord& r, const QString& column);
 QString Text(const QSqlQuery& q, const QString& column);
 qint64 Int(const QSqlRecord& r, const QString& column);

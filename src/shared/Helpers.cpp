@@ -204,13 +204,27 @@ double Val_Number(const QString& text) {
         if (!digits.isEmpty()) num += 'e' + exp + digits;
     }
     // Read with "." whatever the C library's locale (the application takes it from the environment).
-    return num.toDouble();
+    const double v = num.toDouble();
+    if (std::isinf(v)) return v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    return v;
 }
 
 float Val_Dot(const QString& text) {
     QString s = text;
     s.replace(',', '.');
-    return float(Val_Number(s));
+    const double v = Val_Number(s);
+    constexpr double largest = std::numeric_limits<float>::max();
+    return float(qBound(-largest, v, largest));
+}
+
+std::optional<double> Read_Decimal(const QString& text) {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = Comma_To_Dot(text.trimmed());
+    if (!decimal.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 QString Comma_To_Dot(const QString& text) {
@@ -286,10 +300,15 @@ QString With_Leading_Zero(const QString& text) {
 
 void Wait_Seconds(float seconds) { Platform::Sleep(int(std::ceil(double(seconds) * 1000))); }
 
+QString With_Detail(const QString& text, const QString& detail) {
+    const QString d = detail.trimmed();
+    return d.isEmpty() ? text : text + "\n" + d;
+}
+
 void Report_Db_Error(const DbError& e) {
     qWarning("%s", e.what());
-    Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
-                     Get_Res_Text(122));
+    Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                     Platform::Icon::Critical, Get_Res_Text(122));
 }
 
 // ---- process log ------------------------------------------------------------------------------

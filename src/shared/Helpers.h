@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // ---- dates ----------------------------------------------------------------------------------
 // Turns a date text with ".", "-" or "/" separators into the stored yyyy/mm/dd form, keeping a
@@ -32,8 +33,14 @@ QDateTime Parse_Date_Time(const QString& text);
 // digits with one "." and an optional exponent; "&H" and "&O" read hexadecimal or octal whole
 // numbers. 0 when the text does not begin with a number. Single precision.
 float Val_Dot(const QString& text);
-// The same reading without the comma replacement, in double precision.
+// The same reading without the comma replacement, in double precision. Both stay finite: a number
+// beyond the range of the type reads as the largest one of its sign, so range checks refuse it.
 double Val_Number(const QString& text);
+
+// A number the user typed, read whole: blanks around it ignored, "," read as ".", an optional
+// sign, digits with at most one point and an optional exponent, and a finite value. Anything else
+// ("nan", "inf", "1e999", "&H10", "12abc", an empty text) is no number.
+std::optional<double> Read_Decimal(const QString& text);
 
 // Every "," becomes ".".
 QString Comma_To_Dot(const QString& text);
@@ -56,6 +63,11 @@ QString With_Leading_Zero(const QString& text);
 // ---- waits and failures ---------------------------------------------------------------------
 // Returns when more than `seconds` have passed, letting pending events run meanwhile.
 void Wait_Seconds(float seconds);
+
+// A message with a detail from the system (a database or file error, in the system's own words):
+// the program's text first, in the user's language, the detail after it on a line of its own;
+// the text alone when there is no detail.
+QString With_Detail(const QString& text, const QString& detail);
 
 class DbError;
 // Tells the user that a database statement failed (nothing of the work was kept).

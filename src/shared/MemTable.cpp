@@ -71,7 +71,9 @@ void Make_RS_Registration_List() {
                                       {"grease_no", MemTable::Text, 20},
                                       {"active_setting", MemTable::Text, 5},
                                       {"volume", MemTable::Text, 15},
-                                      {"interval", MemTable::Int32, 0},
+                                      // A whole number of hours; a number column that prints a
+                                      // missing interval (a repeater's) as nothing.
+                                      {"interval", MemTable::Float64, 0},
                                       {"operator", MemTable::Text, 40}});
     gRS_Registration_List_Made = true;
 }

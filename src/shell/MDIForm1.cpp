@@ -21,6 +21,7 @@
 #include "shared/MemTable.h"
 #include "shared/Texts.h"
 #include "shell/Backup.h"
+#include "shared/LongWork.h"
 #include "shell/Messages.h"
 #include "shell/Update.h"
 #include "shell/Documents.h"
@@ -55,6 +56,7 @@ MDIForm1* MDIForm1::instance() { return gMain; }
 MDIForm1::MDIForm1() {
     gMain = this;
     setObjectName("MDIForm1");
+    Install_Long_Work();
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
@@ -271,8 +273,15 @@ bool MDIForm1::MDIForm_Load() {
     gLog_Path = folder + "/Process_Log.txt";
     if (!Ensure_Process_Log(gLog_Path)) qWarning("The process log %s cannot be created", qPrintable(gLog_Path));
 
-    // An upload from the handheld that did not finish left the database it was replacing beside it.
-    const bool putBack = Recover_Interrupted_Upload();
+    // An upload from the handheld that did not finish left the database it was replacing beside it;
+    // while its converter still runs, the database is left to it.
+    const Upload_Recovery recovery = Recover_Interrupted_Upload();
+    if (recovery == Upload_Recovery::Converter_Running) {
+        Tell_Converter_Running();
+        Platform::endProgram(1);
+        return false;
+    }
+    const bool putBack = recovery == Upload_Recovery::Put_Back;
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
@@ -514,7 +523,7 @@ void MDIForm1::mUserManual_Click() { openDocumentFromMenu(7); }
 // ---- backup and restore --------------------------------------------------------------------------
 
 void MDIForm1::mBackup_Click() {
-    // The online backup reads the open database, so gConn stays open and monitoring goes on.
+    // The copy reads the open database, so gConn stays open and monitoring goes on once it is done.
     gCopy_From = Database_Path();
     const QString folder = Platform::programFolder() + "/Backup";
     QDir().mkpath(folder);
@@ -524,14 +533,18 @@ void MDIForm1::mBackup_Click() {
     gCopy_To = chosen;
     QString why;
     if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
+        if (why.isEmpty()) return;  // cancelled: an earlier backup of that name is kept
         qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
-        Platform::MsgBox(Get_Res_Text(140) + Get_Res_Text(120) + "\n" + Get_Shell_Message(Shell_Message::Backup_Failed) +
-                             "\n" + why,
+        Platform::MsgBox(With_Detail(Get_Res_Text(140) + Get_Res_Text(120) + "\n" +
+                                         Get_Shell_Message(Shell_Message::Backup_Failed),
+                                     why),
                          Platform::Buttons::OK, Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
 
 void MDIForm1::mRestore_Click() {
+    // The timer's and the gateway's writes wait until the program runs on the restored data.
+    Hold_Writers hold;
     fmComm* comm = fmComm::instance();
     const bool monitoring = comm->Timer2.enabled();
     const QString chosen =
@@ -539,26 +552,28 @@ void MDIForm1::mRestore_Click() {
     gCopy_From = chosen;
     gCopy_To = Database_Path();
     if (!gCopy_From.isEmpty() && !Same_File(gCopy_From, gCopy_To)) {
-        // Restore error !
-        auto refuse = [&](const QString& reason) {
-            Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
-                             Platform::Icon::Exclamation, Get_Res_Text(122));
-        };
-        const Backup_Verdict verdict = Check_Backup_File(gCopy_From, gCopy_To);
-        if (verdict.kind != Backup_Check::Ok) {
-            qWarning("Restore from %s refused: %s", qPrintable(gCopy_From), qPrintable(verdict.detail));
-            refuse(Backup_Refusal_Text(verdict));
-            return;
-        }
         comm->Timer2.setEnabled(false);
         gConn.close();
+        Backup_Verdict verdict;
         QString why;
-        if (!Restore_Database(gCopy_From, gCopy_To, &why)) {
-            qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
+        const Restore_Result result = Restore_Database(gCopy_From, gCopy_To, &verdict, &why);
+        if (result != Restore_Result::Restored) {
+            // The live database is as it was: the program goes on with it.
             QString reopen;
             if (!gConn.open(gCopy_To, &reopen)) qWarning("The database cannot be reopened: %s", qPrintable(reopen));
             comm->Timer2.setEnabled(monitoring);
-            refuse(Get_Shell_Message(Shell_Message::Restore_Failed) + "\n" + why);
+            if (result == Restore_Result::Cancelled) return;
+            // Restore error !
+            QString reason;
+            if (result == Restore_Result::Refused) {
+                qWarning("Restore from %s refused: %s", qPrintable(gCopy_From), qPrintable(verdict.detail));
+                reason = Backup_Refusal_Text(verdict);
+            } else {
+                qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
+                reason = With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why);
+            }
+            Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
+                             Platform::Icon::Exclamation, Get_Res_Text(122));
             return;
         }
         // The pre-warning flags in memory described the database that was replaced.
@@ -644,8 +659,8 @@ void MDIForm1::Set_Language(quint8 L) {
         Build_Contact_Line();
         gConn.exec("update system_para set lang=?", {int(L)});
     } catch (const DbError& e) {
-        Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Exclamation,
-                         Get_Res_Text(122));
+        Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                         Platform::Icon::Exclamation, Get_Res_Text(122));
     }
 }
 

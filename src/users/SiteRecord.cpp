@@ -246,6 +246,6 @@ bool Delete_User_Ref() {
 }
 
 void Report_Database_Error(const DbError& e) {
-    Platform::MsgBox(Get_Res_Text(53) + ":\n" + e.message(), Platform::Buttons::OK, Platform::Icon::Critical,
-                     Get_Res_Text(122));
+    Platform::MsgBox(With_Detail(Get_Res_Text(53) + ":", e.message()), Platform::Buttons::OK,
+                     Platform::Icon::Critical, Get_Res_Text(122));
 }

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "monitoring/fmComm.h"
@@ -40,6 +41,8 @@ QSqlQuery run(const QString& path, const QString& statement, const QVariantList&
 Fixture::Fixture(Setup setup) {
     if (!m_dir.isValid()) qFatal("no temporary folder");
     Platform::setTestMode(true);
+    // The user's own data folders (the default handheld folder among them) stay out of reach.
+    QStandardPaths::setTestModeEnabled(true);
     Platform::setProgramFolder(m_dir.path());
     Platform::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30, 0)));
     Platform::setSystemDefaultLangId(1033);
@@ -167,3 +170,11 @@ QString Database_Dump(const QString& path) {
 }
 
 const QList<Platform::DialogRecord>& Fixture::dialogs() const { return Platform::Script::shown(); }
+
+bool Process_Running(const QString& pid) {
+    QFile stat("/proc/" + pid.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z';
+}

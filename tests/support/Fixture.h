@@ -56,6 +56,9 @@ private:
 // same data. "" when the file cannot be read as a database.
 QString Database_Dump(const QString& path);
 
+// A process (its id as text) that still runs, not merely waiting to be reaped.
+bool Process_Running(const QString& pid);
+
 // Readable values in test failure messages.
 namespace Platform {
 inline char* toString(Buttons b) { return qstrdup(qPrintable(nameOf(b))); }

@@ -1,0 +1,122 @@
+#pragma once
+// The rows of a grid over a large result, read a screen at a time by key (KeyPager.h).
+//
+// A grid asks for the row it paints; the screen of rows around it is read from the nearest key
+// known and kept (a few screens). Keys for far jumps are gathered in short steps while the program
+// is idle, so that the opening of the grid never waits for them. A row far from every key known is
+// not waited for while the grid paints: it is found right after, with progress when that takes long
+// (cancellable: nothing is lost), and the grid is told to paint it. A caller that needs the row
+// itself (a click that loads it) gets it at once, the same way.
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "shared/Db.h"
+#include "shared/KeyPager.h"
+
+class Keyed_Rows_Base {
+public:
+    // `ready(first, last)`: rows that were wanted while painting can now be shown.
+    Keyed_Rows_Base(QObject* owner, std::function<void(qint64 first, qint64 last)> ready);
+    virtual ~Keyed_Rows_Base();
+    Keyed_Rows_Base(const Keyed_Rows_Base&) = delete;
+    Keyed_Rows_Base& operator=(const Keyed_Rows_Base&) = delete;
+
+    // Rows read at a time: what the grid shows at once.
+    void setPageRows(int rows);
+    int pageRows() const { return m_pageRows; }
+    // The title of the progress shown while far rows are found.
+    void setProgressTitle(const QString& title) { m_title = title; }
+    qint64 total() const { return m_total; }
+    // Screens read from the database since the last reset (for the checks of what a grid reads).
+    int pagesRead() const { return m_pagesRead; }
+    Key_Pager* pager() const { return m_pager.get(); }
+    // Gathers every key now (benchmarks, checks).
+    void gatherAll();
+
+protected:
+    void resetPager(const Keyed_Query* q, qint64 total);
+    // Makes rows [first, first + count) near a key; `mayWait` false: only schedules it. False when
+    // they are not near (yet).
+    bool reach(qint64 first, qint64 count, bool mayWait, qint64 wantedRow);
+    virtual void dropPages() = 0;
+    int m_pageRows = 25;
+    int m_pagesRead = 0;
+    qint64 m_total = 0;
+    std::unique_ptr<Key_Pager> m_pager;
+
+private:
+    void scheduleIdle();
+    void idleStep();
+    void serve();
+
+    QObject* m_owner;
+    std::function<void(qint64, qint64)> m_ready;
+    QString m_title;
+    qint64 m_wanted = -1;
+    bool m_serveQueued = false;
+    bool m_idleQueued = false;
+    bool m_serving = false;
+    qint64 m_step = 4096;
+    quint64 m_generation = 0;
+};
+
+// Rows of type Row, converted once when read (`convert(record, number from 1)`).
+template <class Row>
+class Keyed_Rows : public Keyed_Rows_Base {
+public:
+    using Convert = std::function<Row(const QSqlRecord&, qint64 number)>;
+    Keyed_Rows(QObject* owner, Convert convert, std::function<void(qint64, qint64)> ready)
+        : Keyed_Rows_Base(owner, std::move(ready)), m_convert(std::move(convert)) {}
+
+    // Shows the rows of a query (nullptr: none) that has `total` rows.
+    void reset(const Keyed_Query* q, qint64 total) {
+        dropPages();
+        resetPager(q, total);
+    }
+
+    // Row `index` (0-based); nullptr when there is none, or while it is being found (`mayWait`
+    // false) or could not be read.
+    const Row* row(qint64 index, bool mayWait) {
+        if (index < 0 || index >= m_total || !m_pager) return nullptr;
+        const qint64 page = index / m_pageRows;
+        auto it = m_pages.find(page);
+        if (it == m_pages.end()) {
+            const qint64 first = page * m_pageRows;
+            const qint64 count = qMin<qint64>(m_pageRows, m_total - first);
+            if (!reach(first, count, mayWait, index)) return nullptr;
+            QVector<Row> rows;
+            rows.reserve(int(count));
+            try {
+                qint64 number = first;
+                m_pager->read(first, count, [&](const QSqlRecord& r) { rows.append(m_convert(r, ++number)); });
+            } catch (const DbError& e) {
+                qWarning("%s", e.what());  // the cells stay empty
+            }
+            ++m_pagesRead;
+            it = m_pages.insert(page, std::move(rows));
+            m_recent.append(page);
+            // A few screens are kept: what the grid shows and its neighbours.
+            while (m_recent.size() > 8) m_pages.remove(m_recent.takeFirst());
+        } else if (m_recent.last() != page) {
+            m_recent.removeOne(page);
+            m_recent.append(page);
+        }
+        const qint64 i = index - page * m_pageRows;
+        return i < it->size() ? &(*it)[int(i)] : nullptr;
+    }
+
+protected:
+    void dropPages() override {
+        m_pages.clear();
+        m_recent.clear();
+    }
+
+private:
+    Convert m_convert;
+    QMap<qint64, QVector<Row>> m_pages;
+    QVector<qint64> m_recent;  // pages by last use, the oldest first
+};
