@@ -2,15 +2,15 @@
 // into boxes and lists reach their handling, date boxes refuse typing once per key, grids let Tab go.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextEdit>
 
 #include "calculator/fmCalculation.h"
 #include "monitoring/fmPre_Warning.h"
@@ -90,6 +90,16 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
         return Screens::bringToFront(ScreenCode::Individual_Record);
     }
     if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
+    if (screen == "preview") {
+        gSelected_Serial = "S1";
+        Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record)->buPrint_Click();
+        const QList<QWidget*> previews = Platform::Report::previews();
+        if (previews.isEmpty()) return nullptr;
+        QWidget* preview = previews.last();
+        preview->activateWindow();
+        if (!QTest::qWaitForWindowActive(preview)) qWarning("preview not active");
+        return preview;
+    }
     if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
     if (screen == "replace serial") own = std::make_unique<dgReplaceSN>(w);
     else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>(w);
@@ -111,18 +121,25 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
 // Whether Tab is meant to stop at a control: an input, list, grid or button that is shown, enabled and
 // takes the focus by Tab.
 bool isTabStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+    // A button a user cannot reach by Tab counts as well: it cannot be pressed without a mouse.
+    if (!w->isVisible() || !w->isEnabled()) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus && !qobject_cast<QAbstractButton*>(w)) return false;
     if (w->focusProxy()) return false;
     // The text box of a list or spin box belongs to its control.
     if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return false;
+    // A month calendar's month and year buttons have their keys in its day grid: Page Up and Page
+    // Down for the month, a date typed there for any other.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QCalendarWidget*>(p) && qobject_cast<QAbstractButton*>(w)) return false;
+    // Grids, lists, text and page views.
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-           qobject_cast<QAbstractSpinBox*>(w);
+           qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
 QString nameOf(const QWidget* w) {
     if (!w) return "(none)";
     QString n = w->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); n.isEmpty() && button) n = button->text();
     if (n.isEmpty()) n = w->metaObject()->className();
     return n;
 }
@@ -214,6 +231,7 @@ class TestKeyboard : public QObject {
 private slots:
     void init() { gLanguage = 0; }
     void cleanup() {
+        for (QWidget* preview : Platform::Report::previews()) preview->close();
         Screens::unloadAll();
         gLanguage = 0;
     }
@@ -241,7 +259,7 @@ void TestKeyboard::tabGoesRoundEveryScreen_data() {
                                  "registration add",   "calculator",        "calculator motor",  "system parameters",
                                  "date picker",        "account check",     "pre-warning board", "general record",
                                  "general record add", "individual record", "transfer",          "replace serial",
-                                 "print columns",      "abandon miss-out"};
+                                 "print columns",      "abandon miss-out",  "preview"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
