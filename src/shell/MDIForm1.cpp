@@ -60,6 +60,9 @@ MDIForm1::MDIForm1() {
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
+    // A screen larger than the work area (a small display) is scrolled into view.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     Screens::setHost(m_area);
     Register_Screens();
