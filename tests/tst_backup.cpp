@@ -108,6 +108,18 @@ QString makeBackup(Fixture& fx, const QString& name = "Backup/b.mdb", bool siteR
     return b;
 }
 
+// makeBackup's file with `rows` more history rows (their rfid_code Null), in the live schema or in
+// an older layout (kv_history_pda without approval_by), which a restore copies table by table.
+QString makeLongBackup(Fixture& fx, int rows, bool olderLayout) {
+    const QString b = makeBackup(fx);
+    onFile(b, "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+              "insert into kv_history(serial_no, description, rfid_code) select 'B1', printf('%040d', i), null from n",
+           {rows});
+    if (olderLayout) onFile(b, "alter table kv_history_pda drop column approval_by");
+    closeFile();
+    return b;
+}
+
 // The live database before a restore: English, another site and lubricators, a handheld report.
 MDIForm1* startLive(Fixture& fx) {
     fx.addSiteRecord("Live Co");
@@ -428,12 +440,8 @@ void TestBackup::killedRestoreLeavesOldDatabase() {
     fx.addSiteRecord("Live Co");
     for (int i = 1; i <= 50; ++i) fx.addLubricator(QString("L%1").arg(i), i);
     fx.sql("insert into kv_history(serial_no, description) select serial_no, 'live' from kv_ref");
-    const QString b = makeBackup(fx);
     // Enough rows that the work takes a while, with Null texts to mend.
-    onFile(b, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 8000) "
-              "insert into kv_history(serial_no, description, rfid_code) select 'B1', printf('%040d', i), null from n");
-    if (olderLayout) onFile(b, "alter table kv_history_pda drop column approval_by");
-    closeFile();
+    const QString b = makeLongBackup(fx, 8000, olderLayout);
     const QString live = fx.path("system_data.mdb");
     QVERIFY(Same_Schema(b, live) != olderLayout);
     const QString pristine = fx.path("pristine.mdb");
@@ -621,11 +629,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
     QFETCH(qint64, at);
     Fixture fx;
     MDIForm1* w = startLive(fx);
-    const QString b = makeBackup(fx);
-    onFile(b, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 25000) "
-              "insert into kv_history(serial_no, description) select 'B1', 'row' from n");
-    if (olderLayout) onFile(b, "alter table kv_history_pda drop column approval_by");
-    closeFile();
+    const QString b = makeLongBackup(fx, 25000, olderLayout);
     const QString live = fx.path("system_data.mdb");
     const QByteArray liveBytes = fileBytes(live);
     // The words of the work, in the language before the restore.

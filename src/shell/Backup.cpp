@@ -378,7 +378,10 @@ QString copyPages(sqlite3* h, const QString& to, Platform::Progress& progress) {
         sqlite3* h;
         bool own;
         ~End_Read() {
-            if (own) sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            // The connection must not stay inside the transaction, or the program's next writes
+            // would never be committed.
+            if (own && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         }
     } endRead{h, own};
     // The first read takes the shared lock, waiting while another program commits; from here to the
