@@ -38,21 +38,13 @@
 #include "shared/Picture.h"
 #include "support/Accessibility.h"
 #include "support/Fixture.h"
+#include "support/Open_Screen.h"
 #include "users/AccountCheck.h"
 
 using Platform::Answer;
 using Platform::Script::answer;
 
 namespace {
-
-void switchTo(MDIForm1* w, int lang) {
-    switch (lang) {
-        case 0: w->mEng_Click(); break;
-        case 1: w->mTC_Click(); break;
-        case 2: w->mSC_Click(); break;
-        case 3: w->mSpanish_Click(); break;
-    }
-}
 
 // A site record with a managing operator (the account check asks for one) and a lubricator.
 MDIForm1* startWithData(Fixture& fx) {
@@ -68,7 +60,7 @@ MDIForm1* startWithData(Fixture& fx) {
 MDIForm1* startIn(Fixture& fx, int lang) {
     MDIForm1* w = startWithData(fx);
     Screens::unloadAll();
-    switchTo(w, lang);
+    Switch_Language(w, lang);
     return w;
 }
 
@@ -78,34 +70,6 @@ void doAction(QWidget* control, const QString& action) {
     QVERIFY(a && a->actionInterface());
     QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(control->objectName()));
     a->actionInterface()->doAction(action);
-}
-
-// Opens a screen of the started program by its name; a dialog of its own is made in `own`.
-QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
-    if (screen == "shell") return w;
-    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
-    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
-    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
-    if (screen == "registration") return Screens::bringToFront(ScreenCode::Registration);
-    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
-    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
-    if (screen == "general record") return Screens::bringToFront(ScreenCode::General_Record);
-    if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        return Screens::bringToFront(ScreenCode::Individual_Record);
-    }
-    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
-    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
-    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
-    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
-    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
-    else if (screen == "date picker") own = std::make_unique<fmCalendar>();
-    else if (screen == "account check") {
-        auto* check = new fmCheck_Account;
-        own.reset(check);
-        if (!check->Form_Load()) return nullptr;
-    }
-    return own.get();
 }
 
 }  // namespace
@@ -171,7 +135,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
     Fixture fx;
     MDIForm1* w = startIn(fx, lang);
     std::unique_ptr<QWidget> own;
-    QWidget* walked = openByName(w, screen, own);
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
     QVERIFY(walked);
     const QStringList faults = Missing_Accessible_Names(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -273,11 +237,11 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     std::unique_ptr<QWidget> own;
-    QWidget* walked = openByName(w, screen, own);
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
     if (before >= 0) {
-        switchTo(w, lang);
+        Switch_Language(w, lang);
         QApplication::processEvents();
-        walked = openByName(w, screen, own);
+        walked = Open_Screen_By_Name(w, screen, own);
     }
     if (own) {
         own->show();
@@ -434,7 +398,7 @@ void TestAccessibility::screensReachedWholeOnASmallDisplay() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     std::unique_ptr<QWidget> own;
-    QWidget* walked = openByName(w, screen, own);
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
     QVERIFY(walked);
     QApplication::processEvents();
     auto* area = w->findChild<QMdiArea*>("MDIClient");

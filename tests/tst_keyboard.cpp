@@ -8,18 +8,15 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "calculator/fmCalculation.h"
-#include "monitoring/fmPre_Warning.h"
-#include "monitoring/fmSystem_Parameters.h"
-#include "records/dgRemoveMissOut.h"
-#include "records/dgReplaceSN.h"
 #include "records/fmGeneral_Record.h"
 #include "records/fmIndividual_Record.h"
-#include "records/fmSelect_Fields.h"
 #include "platform/Report.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
@@ -28,23 +25,13 @@
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
-#include "shell/fmCalendar.h"
 #include "support/Fixture.h"
-#include "users/AccountCheck.h"
+#include "support/Open_Screen.h"
 
 using Platform::Answer;
 using Platform::Script::answer;
 
 namespace {
-
-void switchTo(MDIForm1* w, int lang) {
-    switch (lang) {
-        case 0: w->mEng_Click(); break;
-        case 1: w->mTC_Click(); break;
-        case 2: w->mSC_Click(); break;
-        case 3: w->mSpanish_Click(); break;
-    }
-}
 
 // The program with a site record (a managing operator, staff for the person lists), one
 // lubricator and one history row, shown in a language with no working screen open.
@@ -58,38 +45,16 @@ MDIForm1* startIn(Fixture& fx, int lang) {
            "'2026/01/15 08:00:00', 'Bob')");
     MDIForm1* w = fx.start();
     Screens::unloadAll();
-    switchTo(w, lang);
+    Switch_Language(w, lang);
     w->show();
     if (!QTest::qWaitForWindowActive(w)) qWarning("main window not active");
     return w;
 }
 
-// Opens a screen or dialog of the started program by its name; a dialog of its own is made in `own`.
+// Opens a screen or dialog by its name (see Open_Screen_By_Name), ready for keys: a dialog is shown
+// and active. Further names: "registration add" and "general record add" (after Add), "calculator
+// motor" (its electric-motor page) and "preview" (the individual record's printout of S1).
 QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
-    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
-    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
-    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
-    if (screen.startsWith("registration")) {
-        auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
-        if (screen.endsWith("add")) reg->buAdd_Click();
-        return reg;
-    }
-    if (screen.startsWith("calculator")) {
-        auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
-        if (screen.endsWith("motor")) calc->SSTab1->setCurrentIndex(1);
-        return calc;
-    }
-    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
-    if (screen.startsWith("general record")) {
-        auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
-        if (screen.endsWith("add")) s->buAdd_Click();
-        return s;
-    }
-    if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        return Screens::bringToFront(ScreenCode::Individual_Record);
-    }
-    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
     if (screen == "preview") {
         gSelected_Serial = "S1";
         Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record)->buPrint_Click();
@@ -100,22 +65,18 @@ QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>
         if (!QTest::qWaitForWindowActive(preview)) qWarning("preview not active");
         return preview;
     }
-    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
-    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>(w);
-    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>(w);
-    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"}, w);
-    else if (screen == "date picker") own = std::make_unique<fmCalendar>(w);
-    else if (screen == "account check") {
-        auto* check = new fmCheck_Account(w);
-        own.reset(check);
-        if (!check->Form_Load()) return nullptr;
-    }
+    QString base = screen;
+    base.remove(QRegularExpression(" (add|motor)$"));
+    QWidget* s = Open_Screen_By_Name(w, base, own);
+    if (screen == "registration add") static_cast<fmRegistration*>(s)->buAdd_Click();
+    if (screen == "general record add") static_cast<fmGeneral_Record*>(s)->buAdd_Click();
+    if (screen == "calculator motor") static_cast<fmCalculation*>(s)->SSTab1->setCurrentIndex(1);
     if (own) {
         own->show();
         own->activateWindow();
         if (!QTest::qWaitForWindowActive(own.get())) qWarning("dialog not active");
     }
-    return own.get();
+    return s;
 }
 
 // Whether Tab is meant to stop at a control: an input, list, grid or button that is shown, enabled and
