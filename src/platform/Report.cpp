@@ -413,7 +413,12 @@ QTextOption textOption(Qt::Alignment align) {
 double Report::textHeight(const ReportControl& c, const QString& text) const {
     if (text.isEmpty()) return 0;
     const Metrics::Text& m = m_metrics->texts.at(&c);
-    if (plainLine(text) && m.fm.horizontalAdvance(text) <= c.width) return hasWideCharacters(text) ? m.oneWide : m.oneLatin;
+    if (plainLine(text)) {
+        const bool wide = hasWideCharacters(text);
+        // A short Latin text fits without being measured.
+        if ((!wide && text.size() * m.fm.maxWidth() <= c.width) || m.fm.horizontalAdvance(text) <= c.width)
+            return wide ? m.oneWide : m.oneLatin;
+    }
     QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
     layout.setTextOption(textOption(c.align));
     double h = 0;
@@ -681,7 +686,7 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
     p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     const ReportFont* current = nullptr;
-    QFont font;
+    QFont font;  // for the device
     for (const Item& it : itemsOf(content)) {
         const ReportControl& c = *it.control;
         switch (c.type) {
@@ -690,12 +695,12 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
                 if (it.text.isEmpty()) break;
                 if (!current || current->name != c.font.name || current->size != c.font.size ||
                     current->bold != c.font.bold || current->italic != c.font.italic) {
-                    font = qfont(c.font, deviceDpi);
+                    font = QFont(qfont(c.font, deviceDpi), p.device());
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
                 // Only the lines the box shows are drawn: a cut text leaves nothing hidden behind.
-                QTextLayout layout(it.text, font, p.device());
+                QTextLayout layout(it.text, font);
                 layout.setTextOption(textOption(c.align));
                 const int lines = shownLines(layout, it.rect, c.canGrow);
                 for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(&p, it.rect.topLeft());
