@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "monitoring/fmComm.h"
 #include "platform/Dialogs.h"
@@ -129,17 +130,13 @@ pdfPart:
     const int runs = pdfOnly ? 1 : 3;
     const QString pdf = dir.filePath("program.pdf");
     int programPages = 0;
-    const double program = bestOf(runs, [&] {
+    const auto programRun = [&] {
         auto r = Make_General_Record_Report(Printed_Record_Rows(q, all));
-        r->writePdf(pdf, [&](const Platform::ReportProgress& p) {
-            programPages = int(p.done);
-            return true;
-        });
-    });
+        r->writePdf(pdf);
+    };
     auto layoutOnly = Make_General_Record_Report(Printed_Record_Rows(q, all));
     layoutOnly->layoutAll();
     programPages = layoutOnly->pageCount();
-    const qint64 programBytes = QFileInfo(pdf).size();
 
     // The bare loop: the same rows read with sqlite3, the same page header, rows and footer drawn at
     // the layout's places with QPdfWriter and QPainter (nine rows a page).
@@ -155,11 +152,8 @@ pdfPart:
         "history.maintenance, history.active_setting, history.grease_capacity_after from kv_history history inner "
         "join kv_ref kv on history.serial_no = kv.serial_no where history.auto_serial <= 100000 order by "
         "history.auto_serial";
-    gConn.close();
-    fmComm::unload();
-    Screens::unloadAll();
     const QString barePdf = dir.filePath("bare.pdf");
-    const double bare = bestOf(runs, [&] {
+    const auto bareRun = [&] {
         sqlite3* h = nullptr;
         sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
@@ -212,12 +206,33 @@ pdfPart:
         p.end();
         sqlite3_finalize(st);
         sqlite3_close(h);
-    });
+    };
+    // One after the other, so that the machine's other work falls on both alike; wall time and
+    // this process's processor time.
+    double program = 1e300, bare = 1e300, programCpu = 1e300, bareCpu = 1e300;
+    for (int i = 0; i < runs; ++i)
+        for (int which = 0; which < 2; ++which) {
+            if (argc > 2 && (QByteArray(argv[2]) == "program") != (which == 0)) continue;  // one side only
+            timespec c0{}, c1{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+            QElapsedTimer t;
+            t.start();
+            if (which == 0) programRun();
+            else bareRun();
+            const double ms = t.nsecsElapsed() / 1e6;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+            const double cpu = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+            (which == 0 ? program : bare) = std::min(which == 0 ? program : bare, ms);
+            (which == 0 ? programCpu : bareCpu) = std::min(which == 0 ? programCpu : bareCpu, cpu);
+        }
     const qint64 bareBytes = QFileInfo(barePdf).size();
+    const qint64 programBytes = QFileInfo(pdf).size();
 
     std::printf("PDF of %d rows, %d pages (best of %d):\n", kPdfRows, programPages, runs);
-    std::printf("  bare sqlite3 + QPdfWriter loop, same lines: %8.1f ms  (%lld bytes)\n", bare, bareBytes);
-    std::printf("  the printout's PDF                        : %8.1f ms  (%lld bytes)  %.2f x  (limit 1.2 x)\n", program,
-                programBytes, program / bare);
+    std::printf("  bare sqlite3 + QPdfWriter loop, same lines: %8.1f ms, processor %8.1f ms  (%lld bytes)\n", bare,
+                bareCpu, bareBytes);
+    std::printf("  the printout's PDF                        : %8.1f ms, processor %8.1f ms  (%lld bytes)  %.2f x, "
+                "processor %.2f x  (limit 1.2 x)\n",
+                program, programCpu, programBytes, program / bare, programCpu / bareCpu);
     return 0;
 }
