@@ -32,7 +32,7 @@ QVariantList firstColumn(const QString& sql, const QVariantList& binds) {
 
 QVariantList readPage(Key_Pager& pager, qint64 first, qint64 count) {
     QVariantList out;
-    pager.read(first, count, [&](const QSqlRecord& r) { out << r.value(0); });
+    pager.read(first, count, [&](const QVariantList& r) { out << r.value(0); });
     return out;
 }
 

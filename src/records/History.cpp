@@ -392,7 +392,7 @@ qint64 Highest_History_Serial() {
     return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
-Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no) { return viewRow(r, no); }
+Record_View_Row Record_View_Row_Of(const QVariantList& r, qint64 no) { return viewRow(r, no); }
 
 namespace {
 
