@@ -1,5 +1,7 @@
 // The pre-warning board over 9,999 lubricators: opening it and changing a page, each beside the bare
-// query of the page it shows (the count of the result and the page's twenty rows).
+// query of the page it shows (the count of the result and the page's twenty rows); and the print
+// table of the whole result with each row's warned date from the history, beside the bare query
+// of the same rows.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -7,9 +9,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "monitoring/Board.h"
 #include "monitoring/fmComm.h"
 #include "monitoring/fmPre_Warning.h"
 #include "shared/Db.h"
+#include "shared/MemTable.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
 #include "support/Generate.h"
@@ -68,6 +72,13 @@ int main(int argc, char** argv) {
         run(h, first);
     });
     const double barePage = bestOf(runs, [&] { run(h, later); });
+    const QByteArray printed = QByteArray(kColumns) +
+                               ", (select coalesce(h.warning_date, '') from kv_history h where h.serial_no = "
+                               "kv.serial_no and (h.maintenance_date is null or h.maintenance_date = '') and "
+                               "(h.maintain_properly is null or h.maintain_properly = '') order by h.warning_date desc, "
+                               "h.auto_serial desc limit 1)" +
+                               kFrom + " order by kv.serial_no desc";
+    const double barePrint = bestOf(runs, [&] { run(h, printed); });
     sqlite3_close(h);
 
     fmPre_Warning* board = nullptr;
@@ -87,6 +98,8 @@ int main(int argc, char** argv) {
         board->buPage_Click(button);
     }) / 2;
     const QString shownFirst = board->fGrid1Model->cell(0, 0);
+    const double print = bestOf(runs, [&] { Build_Board_Print_Table(board->Query); });
+    const long printRows = gBoard_Print_Table.rowCount();
     Screens::unloadAll();
     gConn.close();
     fmComm::unload();
@@ -97,5 +110,7 @@ int main(int argc, char** argv) {
     std::printf("  bare sqlite3: page %d               : %8.2f ms\n", page, barePage);
     std::printf("  changing to a page (page %d, No. %s) : %8.2f ms  (%.2f x)\n", page, qPrintable(shownFirst), change,
                 change / barePage);
+    std::printf("  bare sqlite3: rows of the printout   : %8.2f ms\n", barePrint);
+    std::printf("  print table, %ld rows               : %8.2f ms  (%.2f x)\n", printRows, print, print / barePrint);
     return 0;
 }

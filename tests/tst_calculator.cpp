@@ -504,6 +504,11 @@ void TestCalculator::commaSeparatorLocale() {
     QCOMPARE(dot, QString("4.96"));
     QCOMPARE(Box_Decimal("12,86"), 12.86);
     QCOMPARE(Box_Number("2,5"), 2.0);
+    // A box that holds no finite decimal reads as no number.
+    for (const char* text : {"nan", "inf", "-inf", "1e999", "-1e999"}) {
+        QCOMPARE(Box_Decimal(text), 0.0);
+        QCOMPARE(Box_Number(text), 0.0);
+    }
 }
 
 void TestCalculator::workedExampleUnderAnySeparator_data() {

@@ -198,7 +198,7 @@ QStringList pdfPages(const QString& pdf) {
 // The values of one column of a report's rows.
 QStringList reportColumn(const Platform::Report& r, const QString& field) {
     QStringList out;
-    for (int row = 0; row < r.data().rowCount(); ++row) out << r.fieldText(row, field);
+    for (qint64 row = 0; row < r.rowCount(); ++row) out << r.fieldText(row, field);
     return out;
 }
 

@@ -594,6 +594,11 @@ void TestRegistration::searchAndOrder_data() {
     QTest::newRow("active setting reversed bounds") << 7 << "12" << "6" << false << QStringList{};
     QTest::newRow("interval") << 8 << "1000" << "" << true << QStringList{"S3", "S2"};
     QTest::newRow("volume decimal comma") << 9 << "0,5" << "1,5" << false << QStringList{"S1", "S2"};
+    // A bound that is no finite decimal matches nothing.
+    QTest::newRow("interval from nan") << 8 << "nan" << "" << false << QStringList{};
+    QTest::newRow("interval to inf") << 8 << "" << "inf" << false << QStringList{};
+    QTest::newRow("volume to -inf") << 9 << "" << "-in" << false << QStringList{};
+    QTest::newRow("interval letters") << 8 << "" << "12ab" << false << QStringList{};
     QTest::newRow("operator") << 10 << "B" << "" << false << QStringList{"S2", "S4"};
 }
 

@@ -1,6 +1,12 @@
 // Printed reports: the banded report engine (pages, bands, texts, bound fields, cut and grown
 // texts, preview, print and PDF) and the in-memory report tables.
 #include <QAction>
+#include <QApplication>
+#include <QToolBar>
+#include <QScrollBar>
+#include <QLabel>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +22,7 @@
 #include <optional>
 #include <ranges>
 
+#include "platform/Progress.h"
 #include "platform/Report.h"
 #include "registration/RegistrationPrint.h"
 #include "registration/fmRegistration.h"
@@ -23,6 +30,7 @@
 #include "shared/Globals.h"
 #include "shared/MemTable.h"
 #include "shared/Printout.h"
+#include "shared/ReportRows.h"
 #include "registration/Register.h"
 #include "shared/Controls.h"
 #include "shared/Texts.h"
@@ -95,11 +103,7 @@ QList<QList<PdfWord>> pdfWords(const QString& pdf) {
     QProcess p;
     p.start("pdftotext", {"-bbox", pdf, "-"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) qFatal("pdftotext failed on %s", qPrintable(pdf));
-    // Chinese glyphs that are also radicals come back as the radical's code point: the compatible
-    // form is the character the page shows.
-    QString html = QString::fromUtf8(p.readAllStandardOutput());
-    for (QChar& c : html)
-        if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC)[0];
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
     QList<QList<PdfWord>> pages;
     static const QRegularExpression page("<page "), word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
@@ -116,6 +120,58 @@ QList<QList<PdfWord>> pdfWords(const QString& pdf) {
     }
     return pages;
 }
+
+// The plain text of a PDF, page after page.
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) qFatal("pdftotext failed on %s", qPrintable(pdf));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Rows generated as they are read, never held: row i has the fields "name" ("row<i+1>"),
+// "count" (i+1) and "rate"; it counts the rows it hands out and samples the process's resident
+// memory as it goes.
+class CountingRows : public Platform::ReportRows {
+public:
+    explicit CountingRows(qint64 rows, int textLength = 0) : m_rows(rows), m_length(textLength) {}
+    QStringList fields() const override { return {"name", "count", "rate"}; }
+    bool seek(const QVariant& mark, bool after) override {
+        ++seeks;
+        m_at = !mark.isValid() ? -1 : mark.toLongLong() - (after ? 0 : 1);
+        return true;
+    }
+    bool next() override {
+        if (m_at + 1 >= m_rows) return false;
+        ++m_at;
+        ++handedOut;
+        if (handedOut % 20000 == 0) peakKb = std::max(peakKb, residentKb());
+        return true;
+    }
+    QString text(int field) const override {
+        switch (field) {
+            case 0: return m_length ? QString("row%1 ").arg(m_at + 1).leftJustified(m_length, 'x') : QString("row%1").arg(m_at + 1);
+            case 1: return QString::number(m_at + 1);
+            default: return QString::number((m_at + 1) / 4.0);
+        }
+    }
+    QVariant mark() const override { return m_at; }
+    qint64 count() override { return m_rows; }
+
+    static qint64 residentKb() {
+        QFile f("/proc/self/statm");
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return f.readAll().split(' ').value(1).toLongLong() * 4;
+    }
+    qint64 handedOut = 0;
+    qint64 seeks = 0;
+    qint64 peakKb = 0;
+
+private:
+    qint64 m_rows;
+    int m_length;
+    qint64 m_at = -1;
+};
 
 QStringList wordTexts(const QList<PdfWord>& words) {
     QStringList out;
@@ -175,6 +231,14 @@ private slots:
     void previewUnderScript();
     void previewSaveAndPrint();
     void previewLaysOutBetweenEvents();
+    void pdfTextReadsBackAsPrinted_data();
+    void pdfTextReadsBackAsPrinted();
+    void cutTextLeavesNoHiddenRest();
+    void longReportKeepsMemoryFlat();
+    void longWorkTellsProgressAndStops();
+    void previewShowsAnyPageByNumber();
+    void previewKeys();
+    void previewReadByScreenReader();
     void printoutCaptionsFitTheirBoxes_data();
     void printoutCaptionsFitTheirBoxes();
 
@@ -218,7 +282,7 @@ void TestReports::pages() {
     Fixture fx;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(rows));
+    r->setRows(Rows_Of(testRows(rows)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), pages);
     int next = 0;
@@ -261,7 +325,7 @@ void TestReports::reportHeaderAndFooter() {
     auto r = testReport(json);
     // The header takes one row's room on page 1: 15 rows there, 16 on page 2, then the footer
     // needs a third page.
-    r->setData(testRows(kRowsPerPage - 1 + kRowsPerPage));
+    r->setRows(Rows_Of(testRows(kRowsPerPage - 1 + kRowsPerPage)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 3);
     QCOMPARE(itemsOf(*r, 0, "laStart").size(), 1);
@@ -276,7 +340,7 @@ void TestReports::reportHeaderAndFooter() {
     QCOMPARE(itemsOf(*r, 2, "laPage_Cnt")[0].text, QString("3"));
 
     // With room left, the footer follows the last row on its page.
-    r->setData(testRows(3));
+    r->setRows(Rows_Of(testRows(3)));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 1);
     QCOMPARE(itemsOf(*r, 0, "laEnd")[0].rect.top(), 2500.0 + 3 * 500);
@@ -290,7 +354,7 @@ void TestReports::labelsInTheCurrentLanguage() {
     gLanguage = quint8(language);
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(1));
+    r->setRows(Rows_Of(testRows(1)));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laLang")[0].text, Res_Text(108, language));
     QCOMPARE(itemsOf(*r, 0, "laComposed")[0].text, Res_Text(43, language) + " / " + Res_Text(108, language));
@@ -359,7 +423,7 @@ void TestReports::boundFields() {
     t.append({"Ann", 7, 12.5});
     t.append({QVariant(), QVariant(), QVariant()});
     t.append({"  padded  ", -3, 0.1});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     t.clear();  // the report keeps its own copy
     r->layoutAll();
     auto texts = [&](const QString& control) {
@@ -388,7 +452,7 @@ void TestReports::captionsAndFieldsByName() {
     QVERIFY(!r->setField("txMissing", "name"));
     QVERIFY(r->setVisible("txRate", false));
     QVERIFY(!r->setVisible("txMissing", false));
-    r->setData(testRows(2));
+    r->setRows(Rows_Of(testRows(2)));
     r->layoutAll();
     QCOMPARE(itemsOf(*r, 0, "laTitle")[0].text, QString("Same title"));
     QCOMPARE(itemsOf(*r, 0, "txCount")[1].text, QString("row2"));
@@ -416,7 +480,7 @@ void TestReports::cutAndGrow() {
     t.append({"short", 1, 1});
     t.append({longText, 2, 2});
     t.append({"after", 3, 3});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     r->layoutAll();
     const auto names = itemsOf(*r, 0, "txName");
     QCOMPARE(names.size(), 3);
@@ -469,7 +533,7 @@ void TestReports::bandTallerThanAPage() {
     t.append({"first", 1, 1});
     t.append({QString("grease ").repeated(3000), 2, 2});
     t.append({"last", 3, 3});
-    r->setData(t);
+    r->setRows(Rows_Of(t));
     r->layoutAll();
     QCOMPARE(r->pageCount(), 3);
     QCOMPARE(itemsOf(*r, 0, "txName").size(), 1);
@@ -484,7 +548,7 @@ void TestReports::pdfTextAndPositions() {
     gLanguage = 1;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(kRowsPerPage + 2));
+    r->setRows(Rows_Of(testRows(kRowsPerPage + 2)));
     const QString pdf = fx.path("test.pdf");
     QVERIFY(r->writePdf(pdf));
     const auto pages = pdfWords(pdf);
@@ -541,12 +605,12 @@ void TestReports::queryRows() {
     auto r = Report::create("DataReport1");
     QVERIFY(r);
     QSqlQuery q = gConn.exec("select u_company_name, u_tel from user_ref order by u_company_name");
-    r->setData(q);
-    QCOMPARE(r->data().rowCount(), 2);
+    r->setRows(Rows_Of(Read_Table(q)));
+    r->layoutAll();
+    QCOMPARE(r->rowCount(), 2);
     QCOMPARE(r->fieldText(0, "u_company_name"), QString("Mill"));
     QCOMPARE(r->fieldText(0, "u_tel"), QString());
     QCOMPARE(r->fieldText(1, "U_TEL"), QString("07"));
-    r->layoutAll();
     QCOMPARE(r->pageCount(), 2);  // the site sheet's detail band fills a page
 }
 
@@ -555,7 +619,7 @@ void TestReports::queryRows() {
 void TestReports::previewUnderScript() {
     Fixture fx;
     auto r = testReport();
-    r->setData(testRows(3 * kRowsPerPage));
+    r->setRows(Rows_Of(testRows(3 * kRowsPerPage)));
     auto* screen = new QWidget;
     QWidget* w = Report::showPreview(r);
     QVERIFY(w);
@@ -582,7 +646,7 @@ void TestReports::previewSaveAndPrint() {
     Fixture fx;
     auto r = testReport();
     r->applyTexts(Get_Res_Text);
-    r->setData(testRows(kRowsPerPage + 1));
+    r->setRows(Rows_Of(testRows(kRowsPerPage + 1)));
     QWidget* w = Report::showPreview(r);
     const QString pdf = fx.path("saved.pdf");
     Platform::Script::answerText(pdf);
@@ -630,7 +694,7 @@ void TestReports::previewSaveAndPrint() {
 void TestReports::previewLaysOutBetweenEvents() {
     Fixture fx;
     auto r = testReport();
-    r->setData(testRows(20000));
+    r->setRows(Rows_Of(testRows(20000)));
     Platform::Script::end();
     QWidget* w = Report::showPreview(r);
     QVERIFY(r->pageCount() >= 1);
@@ -643,6 +707,278 @@ void TestReports::previewLaysOutBetweenEvents() {
     Platform::Script::begin();
 }
 
+
+void TestReports::pdfTextReadsBackAsPrinted_data() { addLanguages({0, 1, 2, 3}); }
+
+// Every character of the language's texts comes back from the PDF as the character printed, in
+// plain and in bold type: no radical for an ideograph of the same shape, no tab for a blank.
+void TestReports::pdfTextReadsBackAsPrinted() {
+    QFETCH(int, language);
+    Fixture fx;
+    QString all;
+    for (int n = 1; n <= kTextCount; ++n) all += Res_Text(n, language);
+    QList<uint> chars;
+    for (uint c : all.toUcs4())
+        if (!QChar::isSpace(c) && QChar::isPrint(c) && !chars.contains(c)) chars.append(c);
+    QVERIFY(chars.size() > 30);
+    // The characters in rows of ten, each row once plain and once bold.
+    QByteArray json = kTestLayout;
+    json.replace(R"("field": "name"})", R"("field": "name", "canGrow": true})");
+    json.replace(R"({"type": "textbox", "name": "txCount", "left": 2200, "top": 0, "width": 1000, "height": 255,
+       "field": "count", "align": "right"})",
+                 R"({"type": "textbox", "name": "txCount", "left": 2200, "top": 0, "width": 2000, "height": 255,
+       "field": "name", "canGrow": true, "font": {"bold": true}})");
+    auto r = testReport(json);
+    r->setVisible("txRate", false);
+    MemTable t({{"name", MemTable::Text, 0}});
+    QString expected;
+    for (int i = 0; i < chars.size(); i += 10) {
+        QString row;
+        for (int k = i; k < std::min<int>(i + 10, chars.size()); ++k) row += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[k]), 1);
+        t.append({row});
+        expected += row;
+    }
+    r->setRows(Rows_Of(t));
+    const QString pdf = fx.path("chars.pdf");
+    QVERIFY(r->writePdf(pdf));
+    QString text = pdfText(pdf);
+    // What the page shows besides the rows: its header and the page numbers.
+    for (const QString& fixed : {QString("Head"), QString("Page")}) text.remove(fixed);
+    QStringList missing, foreign;
+    const QList<uint> back = text.toUcs4();
+    for (uint c : chars)
+        if (!back.contains(c)) missing << QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1) + QString(" U+%1").arg(uint(c), 4, 16, QChar('0'));
+    for (uint c : back)
+        if (!QChar::isSpace(c) && !chars.contains(c) && !QChar::isDigit(c))
+            foreign << QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1) + QString(" U+%1").arg(uint(c), 4, 16, QChar('0'));
+    QVERIFY2(missing.isEmpty(), qPrintable("not read back: " + missing.join(", ")));
+    QVERIFY2(foreign.isEmpty(), qPrintable("read back but never printed: " + foreign.join(", ")));
+    QVERIFY(!text.contains('\t'));
+}
+
+// A text cut at its box draws the lines the box shows and nothing of the rest: the PDF and the
+// page's text for a screen reader hold no word of the hidden part.
+void TestReports::cutTextLeavesNoHiddenRest() {
+    Fixture fx;
+    auto r = testReport();
+    MemTable t({{"name", MemTable::Text, 0}, {"count", MemTable::Int32, 0}, {"rate", MemTable::Float64, 0}});
+    t.append({"Shown " + QString("grease ").repeated(20) + "Hiddenword", 1, 1});
+    t.append({QString("Longserialnumberwithoutblanks").repeated(3) + " Tailword", 2, 2});
+    r->setRows(Rows_Of(t));
+    const QString pdf = fx.path("cut.pdf");
+    QVERIFY(r->writePdf(pdf));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains("Shown"), qPrintable(text));
+    QVERIFY2(!text.contains("Hiddenword"), qPrintable(text));
+    QVERIFY(!text.contains("Tailword"));
+    // A word wider than its box breaks inside its box rather than running out of it.
+    QVERIFY(text.contains("Longserial"));
+    r->layoutAll();
+    QVERIFY(r->pageText(0).contains("Shown"));
+    QVERIFY(!r->pageText(0).contains("Hiddenword"));
+    // The item keeps the whole text; the box decides what shows.
+    QVERIFY(itemsOf(*r, 0, "txName")[0].text.endsWith("Hiddenword"));
+}
+
+// A report of a million rows is laid out in one pass that keeps only where its pages start; a
+// page reads only its own rows; a PDF reads every row once; the memory stays flat although the
+// rows handed out would take hundreds of megabytes.
+void TestReports::longReportKeepsMemoryFlat() {
+    Fixture fx;
+    auto r = testReport();
+    auto rows = std::make_shared<CountingRows>(1000000, 100);
+    r->setRows(rows);
+    const qint64 before = CountingRows::residentKb();
+    QVERIFY(r->layoutAll());
+    QCOMPARE(rows->handedOut, 1000000);
+    QCOMPARE(r->pageCount(), 1000000 / kRowsPerPage);
+    QCOMPARE(r->rowCount(), 1000000);
+    QVERIFY2(rows->peakKb - before < 60 * 1024, qPrintable(QString("grew by %1 kB").arg(rows->peakKb - before)));
+    QVERIFY(CountingRows::residentKb() - before < 60 * 1024);
+    // The last page from its mark: its own rows and no more.
+    rows->handedOut = 0;
+    const auto last = itemsOf(*r, r->pageCount() - 1, "txName");
+    QCOMPARE(last.size(), kRowsPerPage);
+    QVERIFY(last.last().text.startsWith("row1000000 "));
+    QCOMPARE(last.last().row, 999999);
+    QCOMPARE(rows->handedOut, kRowsPerPage);
+    QCOMPARE(r->fieldText(500000, "count"), QString("500001"));
+
+    // A PDF of 20,000 rows: one pass, every page, flat memory.
+    auto pdfRows = std::make_shared<CountingRows>(20000, 100);
+    r->setRows(pdfRows);
+    const QString pdf = fx.path("long.pdf");
+    const qint64 start = CountingRows::residentKb();
+    pdfRows->peakKb = start;
+    QVERIFY(r->writePdf(pdf));
+    QCOMPARE(pdfRows->handedOut, 20000);
+    QVERIFY2(pdfRows->peakKb - start < 60 * 1024, qPrintable(QString("grew by %1 kB").arg(pdfRows->peakKb - start)));
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count('\f'), 20000 / kRowsPerPage);
+    QVERIFY(text.contains("row20000"));
+}
+
+// Laying out, writing and printing tell their counts, and stop when the progress says so; a PDF
+// stopped leaves no file.
+void TestReports::longWorkTellsProgressAndStops() {
+    Fixture fx;
+    auto r = testReport();
+    r->setRows(std::make_shared<CountingRows>(100000));
+    QList<Platform::ReportProgress> told;
+    QVERIFY(!r->layoutAll([&](const Platform::ReportProgress& p) {
+        told << p;
+        return p.done < 50000;
+    }));
+    QVERIFY(!r->laidOut());
+    QVERIFY(told.size() > 10);
+    QCOMPARE(told.last().unit, Platform::ReportProgress::Rows);
+    QCOMPARE(told.last().total, 100000);
+    QVERIFY(told.last().done >= 50000 && told.last().done < 60000);
+    // Going on from there to the end.
+    QVERIFY(r->layoutAll());
+    QCOMPARE(r->pageCount(), 100000 / kRowsPerPage);
+
+    // Once the pages are known, the PDF counts pages.
+    r->setRows(std::make_shared<CountingRows>(5000));
+    r->layoutAll();
+    told.clear();
+    const QString pdf = fx.path("stopped.pdf");
+    QVERIFY(!r->writePdf(pdf, [&](const Platform::ReportProgress& p) {
+        told << p;
+        return p.done < 100;
+    }));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(told.last().unit, Platform::ReportProgress::Pages);
+    QCOMPARE(told.last().total, (5000 + kRowsPerPage - 1) / kRowsPerPage);
+    told.clear();
+    QVERIFY(r->writePdf(pdf, [&](const Platform::ReportProgress& p) {
+        told << p;
+        return true;
+    }));
+    QCOMPARE(told.last().done, told.last().total);
+
+    // The preview's export shows its progress in pages, and Cancel stops it without a message.
+    QWidget* w = Report::showPreview(r);
+    Platform::Script::answerText(pdf);
+    Platform::Script::cancelProgressAt(50);
+    w->findChild<QAction*>("actSavePdf")->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    const Platform::ProgressRecord& export_ = Platform::Script::progress().last();
+    QVERIFY(export_.cancelled && export_.finished);
+    QCOMPARE(export_.unit, Platform::ProgressUnit::Pages);
+    QCOMPARE(export_.total, (5000 + kRowsPerPage - 1) / kRowsPerPage);
+    QCOMPARE(fx.dialogs().last().kind, QString("save"));
+}
+
+// With 111,000 pages the preview's Last page shows page 111,000, Next page goes no further, and
+// any page can be reached by number.
+void TestReports::previewShowsAnyPageByNumber() {
+    Fixture fx;
+    auto r = testReport();
+    constexpr int kPages = 111000;
+    r->setRows(std::make_shared<CountingRows>(qint64(kPages) * kRowsPerPage));
+    QWidget* w = Report::showPreview(r);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(r->pageCount(), kPages);
+    auto* view = w->findChild<QAbstractScrollArea*>("PageView");
+    auto* label = w->findChild<QLabel*>("laPreview_Page");
+    QVERIFY(view && label);
+    auto shown = [&] {
+        view->viewport()->repaint();
+        return view->property("lastPagePainted").toInt();
+    };
+    const QLocale l;
+    w->findChild<QAction*>("actLast")->trigger();
+    QCOMPARE(label->text(), l.toString(kPages) + " / " + l.toString(kPages));
+    QCOMPARE(shown(), kPages - 1);
+    w->findChild<QAction*>("actNext")->trigger();
+    QCOMPARE(label->text(), l.toString(kPages) + " / " + l.toString(kPages));
+    w->findChild<QAction*>("actPrevious")->trigger();
+    QCOMPARE(label->text(), l.toString(kPages - 1) + " / " + l.toString(kPages));
+    QVERIFY(shown() >= kPages - 2);
+    // The scroll bar reaches the middle and the end.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(qAbs(shown() - kPages / 2) < 3);
+    bar->setValue(bar->maximum());
+    QCOMPARE(shown(), kPages - 1);
+    QCOMPARE(itemsOf(*r, kPages - 1, "txName").last().text, QString("row%1").arg(qint64(kPages) * kRowsPerPage));
+    w->findChild<QAction*>("actFirst")->trigger();
+    QCOMPARE(label->text(), "1 / " + l.toString(kPages));
+    shown();
+    QCOMPARE(view->property("firstPagePainted").toInt(), 0);
+}
+
+// The preview by keys pressed where they land: Tab goes round every button and the pages, Ctrl+P
+// prints, Esc closes.
+void TestReports::previewKeys() {
+    Fixture fx;
+    auto r = testReport();
+    r->setRows(Rows_Of(testRows(3 * kRowsPerPage)));
+    QWidget* w = Report::showPreview(r);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget* first = QApplication::focusWidget();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QString("PageView"));
+    QStringList reached;
+    auto* bar = w->findChild<QToolBar*>("PreviewToolBar");
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        if (f == first) break;
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == f) reached << a->objectName();
+    }
+    QCOMPARE(QApplication::focusWidget(), first);  // round again
+    for (const char* name : {"actPrint", "actSavePdf", "actFirst", "actPrevious", "actNext", "actLast", "actZoomOut",
+                             "actZoomIn", "actFitWidth"})
+        QVERIFY2(reached.contains(name), qPrintable(reached.join(' ')));
+    // Enter on a focused button presses it.
+    while (QApplication::focusWidget() != bar->widgetForAction(w->findChild<QAction*>("actLast")))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(w->findChild<QLabel*>("laPreview_Page")->text(), QString("3 / 3"));
+
+    // Ctrl+P opens the print dialog (here cancelled).
+    bool asked = false;
+    Platform::Script::onModal([&](QDialog* d) {
+        asked = qobject_cast<QPrintDialog*>(d) != nullptr;
+        d->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(asked);
+    QPointer<QWidget> window = w;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window || !window->isVisible());
+}
+
+// Over the accessibility interfaces the page is a document named by its page number, whose text
+// is the page's text as far as it shows.
+void TestReports::previewReadByScreenReader() {
+    Fixture fx;
+    auto r = testReport();
+    r->setRows(Rows_Of(testRows(kRowsPerPage + 1)));
+    QWidget* w = Report::showPreview(r);
+    auto* view = w->findChild<QWidget*>("PageView");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Document);
+    QVERIFY2(a->text(QAccessible::Name).contains("1 / 2"), qPrintable(a->text(QAccessible::Name)));
+    QAccessibleTextInterface* text = a->textInterface();
+    QVERIFY(text);
+    const QString page = text->text(0, text->characterCount());
+    QVERIFY(page.contains("row1\n"));
+    QVERIFY(page.contains("row16"));
+    QVERIFY(!page.contains("row17"));
+    w->findChild<QAction*>("actNext")->trigger();
+    QVERIFY(a->text(QAccessible::Name).contains("2 / 2"));
+    QVERIFY(text->text(0, text->characterCount()).contains("row17"));
+    // Every button of the tool bar has its name.
+    for (QAction* act : w->findChild<QToolBar*>("PreviewToolBar")->actions())
+        if (QWidget* b = w->findChild<QToolBar*>("PreviewToolBar")->widgetForAction(act); b && !act->text().isEmpty())
+            QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), act->text());
+}
 
 // ---- the site record printout -------------------------------------------------------------------
 
@@ -761,7 +1097,7 @@ void TestReports::siteRecordSheet() {
     const QString all = wordTexts(pages[0]).join(' ');
     for (const char* secret : {"5345435245545057", "4B45593132", "SECRETPW", "KEY12"})
         QVERIFY2(!all.contains(secret), qPrintable(secret));
-    for (const QString& column : r->data().columns() | std::views::transform(&MemTable::Column::name))
+    for (const QString& column : r->fields())
         QVERIFY(!column.contains("password"));
 
     // Rows from the top of the detail band (page top 1400, page header 675), 1 point = 20 twips:
@@ -1020,7 +1356,7 @@ void TestReports::registrationList() {
     // The preview stays open, the screen usable: a new listing empties the table again.
     reg->Load_Registration_List();
     QCOMPARE(gRS_Registration_List.rowCount(), n);
-    QCOMPARE(r->data().rowCount(), n + 1);
+    QCOMPARE(r->rowCount(), n + 1);
 }
 
 // A repeater has no calculation: its line prints neither quantity nor interval (not "0").
@@ -1064,9 +1400,9 @@ void TestReports::registrationListHeldListingHasOneAverage() {
     QVERIFY(reg->Search_Serial_Missing);
     reg->buPrint->click();
     auto r = Report::lastShown();
-    QCOMPARE(r->data().rowCount(), 3);
+    QCOMPARE(r->rowCount(), 3);
     QStringList numbers;
-    for (int i = 0; i < r->data().rowCount(); ++i) numbers << r->fieldText(i, "no_").trimmed();
+    for (int i = 0; i < r->rowCount(); ++i) numbers << r->fieldText(i, "no_").trimmed();
     QCOMPARE(numbers, QStringList({"1", "2", "Avg"}));
     QCOMPARE(r->fieldText(2, "active_setting"), QString("3"));
     QCOMPARE(r->fieldText(2, "volume"), QString("15"));

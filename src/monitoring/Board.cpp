@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/Report.h"
+#include "shared/ReportRows.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -34,7 +35,8 @@ const QString kFromJoin = " from connect_status conn inner join kv_ref kv on kv.
 const QString kPrintSelect =
     kColumns +
     ", (select coalesce(h.warning_date, '') from kv_history h where h.serial_no = kv.serial_no"
-    " and coalesce(h.maintain_properly, '') = '' and coalesce(h.maintenance_date, '') = ''"
+    " and (h.maintenance_date is null or h.maintenance_date = '')"  // found by the history's index
+    " and (h.maintain_properly is null or h.maintain_properly = '')"
     " order by h.warning_date desc, h.auto_serial desc limit 1)" +
     kFromJoin;
 
@@ -246,7 +248,7 @@ std::shared_ptr<Platform::Report> Make_Board_Report() {
     if (!report) return nullptr;
     report->setLandscape(true);
     report->layout().caption = Get_Res_Text(107);
-    report->setData(gBoard_Print_Table);
+    report->setRows(Rows_Of(gBoard_Print_Table));
     Set_Printout_Texts(*report);
     return report;
 }

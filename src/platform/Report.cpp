@@ -10,12 +10,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QTextLayout>
+#include <unordered_map>
 
-#include "shared/Db.h"
-#include "shared/Helpers.h"
+#include "platform/PdfText.h"
 
 namespace Platform {
 
@@ -76,7 +74,9 @@ const QImage& measureDevice() {
     return image;
 }
 
-constexpr int kTextFlags = Qt::AlignTop | Qt::TextWordWrap;
+// Texts wrap between words, and a word wider than its box between its characters, so that
+// nothing runs out of a box's side.
+constexpr QTextOption::WrapMode kWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
 
 // Height of one line of text in twips, for Latin text and for text with Chinese characters, which
 // come from a fallback font with taller lines.
@@ -218,6 +218,38 @@ ReportControl* ReportLayout::control(const QString& bandName, const QString& con
 
 // ---- report --------------------------------------------------------------------------------------
 
+// What a pass over the rows needs of every text control: its font and measures and the field it
+// shows; and the bands that do not depend on the rows, measured once.
+struct Report::Metrics {
+    struct Text {
+        QFont font;  // for the measure device
+        QFontMetricsF fm;
+        double latin = 0, wide = 0;        // one line's height (Latin text, text with Chinese)
+        double oneLatin = 0, oneWide = 0;  // the height of a text of one line
+        int field = -1;                    // text boxes: the field's number in the rows
+    };
+    std::unordered_map<const ReportControl*, Text> texts;
+    QVector<int> growFields;  // fields that decide a detail row's height
+    QVector<int> usedFields;  // fields the detail band shows
+    int detail = -1, pageHeader = -1, pageFooter = -1, reportHeader = -1, reportFooter = -1;
+    int headerHeight = 0, reportHeaderHeight = 0;
+};
+
+// A page laid out: its bands in place and the rows they show.
+struct Report::Content {
+    int page = 0;
+    QVector<PlacedBand> bands;
+    QVector<QStringList> rows;
+    QVector<qint64> rowIndex;
+    int cursor = 0;
+};
+
+// The characters a PDF's texts drew and the fonts that drew them, to write the PDF's character
+// maps from the text (see PdfText.h).
+struct Report::TextFix {
+    PdfTextMap map;
+};
+
 std::shared_ptr<Report> Report::create(const QString& layoutName) {
     ReportLayout layout;
     QString why;
@@ -229,6 +261,7 @@ std::shared_ptr<Report> Report::create(const QString& layoutName) {
 }
 
 Report::Report(ReportLayout layout) : m_layout(std::move(layout)) {}
+Report::~Report() = default;
 
 void Report::applyTexts(const std::function<QString(int)>& text) {
     for (ReportBand& b : m_layout.bands)
@@ -259,6 +292,7 @@ bool Report::setField(const QString& control, const QString& field) {
     ReportControl* c = m_layout.control(control);
     if (!c || c->type != ReportControl::TextBox) return false;
     c->field = field;
+    m_metrics.reset();
     return true;
 }
 
@@ -266,71 +300,29 @@ bool Report::setVisible(const QString& control, bool visible) {
     ReportControl* c = m_layout.control(control);
     if (!c) return false;
     c->visible = visible;
+    m_metrics.reset();
     return true;
 }
 
-void Report::setData(const MemTable& rows) {
-    m_rows = rows;
-    m_fieldColumns.clear();
-    for (int i = 0; i < m_rows.columns().size(); ++i) m_fieldColumns.insert(m_rows.columns()[i].name.toLower(), i);
+void Report::setRows(std::shared_ptr<ReportRows> rows) {
+    m_rows = std::move(rows);
+    m_metrics.reset();
     m_started = m_done = false;
     m_pages.clear();
+    m_nextRow = 0;
+    m_count = -2;
+    m_error.clear();
 }
 
-void Report::setData(QSqlQuery& q) {
-    const QSqlRecord rec = q.record();
-    QVector<MemTable::Column> columns;
-    for (int i = 0; i < rec.count(); ++i) {
-        MemTable::Type t = MemTable::Text;
-        switch (rec.field(i).metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::Short:
-            case QMetaType::Bool: t = MemTable::Int32; break;
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float: t = MemTable::Float64; break;
-            default: break;
-        }
-        columns.append({rec.fieldName(i), t, 0});
-    }
-    MemTable table(columns);
-    while (Next(q)) {
-        QVariantList values;
-        values.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) values.append(q.value(i));
-        table.append(std::move(values));
-    }
-    setData(table);
-}
+QStringList Report::fields() const { return m_rows ? m_rows->fields() : QStringList(); }
 
-QString Report::fieldText(int row, const QString& field) const {
-    const auto it = m_fieldColumns.find(field.toLower());
-    if (it == m_fieldColumns.end() || row < 0 || row >= m_rows.rowCount()) return QString();
-    const QVariant v = m_rows.value(row, *it);
-    switch (m_rows.columns()[*it].type) {
-        case MemTable::Int32: return QString::number(v.toInt());
-        case MemTable::Float64: return v.isNull() ? QString() : Str_Double(v.toDouble());
-        case MemTable::Text: break;
-    }
-    return v.toString();
+qint64 Report::sourceCount() {
+    if (m_count == -2) m_count = m_rows ? m_rows->count() : 0;
+    return m_count;
 }
 
 QSizeF Report::paperSize() const {
     return m_layout.landscape ? QSizeF(kA4Long, kA4Short) : QSizeF(kA4Short, kA4Long);
-}
-
-QString Report::controlText(const ReportControl& c, int row, int page) const {
-    QString s = c.type == ReportControl::TextBox ? fieldText(row, c.field) : c.caption;
-    if (page >= 0 && s.contains(QLatin1String("%p"))) s.replace(QLatin1String("%p"), QString::number(page + 1));
-    return s;
-}
-
-double Report::textHeight(const ReportControl& c, const QString& text) const {
-    if (text.isEmpty()) return 0;
-    const QFontMetricsF fm(qfont(c.font, kTwipsPerInch), &measureDevice());
-    return fm.boundingRect(QRectF(0, 0, c.width, 1e9), int(c.align) | kTextFlags, text).height();
 }
 
 int Report::bandIndex(ReportBand::Kind kind) const {
@@ -339,9 +331,99 @@ int Report::bandIndex(ReportBand::Kind kind) const {
     return -1;
 }
 
-Report::PlacedBand Report::measure(int index, int row) const {
+void Report::prepare() const {
+    if (m_metrics) return;
+    auto m = std::make_unique<Metrics>();
+    QHash<QString, int> fieldNumbers;
+    const QStringList names = fields();
+    for (int i = 0; i < names.size(); ++i) fieldNumbers.insert(names[i].toLower(), i);
+    m->detail = bandIndex(ReportBand::Detail);
+    for (int b = 0; b < m_layout.bands.size(); ++b)
+        for (const ReportControl& c : m_layout.bands[b].controls) {
+            if (!isText(c)) continue;
+            const QFont font = qfont(c.font, kTwipsPerInch);
+            Metrics::Text t{font, QFontMetricsF(font, &measureDevice())};
+            std::tie(t.latin, t.wide) = lineHeights(c.font);
+            t.oneLatin = t.fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A")).height();
+            t.oneWide = t.fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignTop, QStringLiteral("A\u5B57")).height();
+            if (c.type == ReportControl::TextBox) t.field = fieldNumbers.value(c.field.toLower(), -1);
+            if (b == m->detail && c.visible && t.field >= 0) {
+                if (!m->usedFields.contains(t.field)) m->usedFields.append(t.field);
+                if (c.canGrow && !m->growFields.contains(t.field)) m->growFields.append(t.field);
+            }
+            m->texts.emplace(&c, std::move(t));
+        }
+    m->pageHeader = bandIndex(ReportBand::PageHeader);
+    m->pageFooter = bandIndex(ReportBand::PageFooter);
+    m->reportHeader = bandIndex(ReportBand::ReportHeader);
+    m->reportFooter = bandIndex(ReportBand::ReportFooter);
+    m_metrics = std::move(m);
+    if (m_metrics->pageHeader >= 0) m_metrics->headerHeight = measure(m_metrics->pageHeader, nullptr).height;
+    if (m_metrics->reportHeader >= 0)
+        m_metrics->reportHeaderHeight = measure(m_metrics->reportHeader, nullptr).height;
+}
+
+QString Report::controlText(const ReportControl& c, const QStringList* row, int page) const {
+    QString s;
+    if (c.type == ReportControl::TextBox) {
+        const auto it = m_metrics->texts.find(&c);
+        const int field = it == m_metrics->texts.end() ? -1 : it->second.field;
+        if (row && field >= 0 && field < row->size()) s = row->at(field);
+    } else {
+        s = c.caption;
+    }
+    if (page >= 0 && s.contains(QLatin1String("%p"))) s.replace(QLatin1String("%p"), QString::number(page + 1));
+    return s;
+}
+
+namespace {
+
+// A text of one line made of Latin and Chinese characters only, whose height is that of one line.
+bool plainLine(const QString& text) {
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u > 0x24F && u < 0x2E80) || (u > 0x9FFF && u < 0xF900) || u > 0xFFEF) return false;
+    }
+    return true;
+}
+
+// Lays out a text in a box `width` wide; the heights of its lines.
+QVector<double> lineHeightsOf(QTextLayout& layout, double width) {
+    QVector<double> heights;
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        heights.append(line.height());
+    }
+    layout.endLayout();
+    return heights;
+}
+
+QTextOption textOption(Qt::Alignment align) {
+    QTextOption o(align | Qt::AlignTop);
+    o.setWrapMode(kWrap);
+    return o;
+}
+
+}  // namespace
+
+double Report::textHeight(const ReportControl& c, const QString& text) const {
+    if (text.isEmpty()) return 0;
+    const Metrics::Text& m = m_metrics->texts.at(&c);
+    if (plainLine(text) && m.fm.horizontalAdvance(text) <= c.width) return hasWideCharacters(text) ? m.oneWide : m.oneLatin;
+    QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
+    layout.setTextOption(textOption(c.align));
+    double h = 0;
+    for (double line : lineHeightsOf(layout, c.width)) h += line;
+    return h;
+}
+
+Report::PlacedBand Report::measure(int index, const QStringList* row) const {
     const ReportBand& b = m_layout.bands[index];
-    PlacedBand pb{index, row, 0, b.height, 0, b.height};
+    PlacedBand pb{index, -1, 0, b.height, 0, b.height};
     for (const ReportControl& c : b.controls) {
         if (!c.canGrow || !c.visible || !isText(c)) continue;
         const int need = int(std::ceil(textHeight(c, controlText(c, row, -1))));
@@ -355,93 +437,161 @@ Report::PlacedBand Report::measure(int index, int row) const {
     return pb;
 }
 
+int Report::bodyTop(int page) const {
+    return m_layout.marginTop + (page == 0 ? m_metrics->reportHeaderHeight : 0) + m_metrics->headerHeight;
+}
+
 int Report::bodyBottom() const {
-    const int footer = bandIndex(ReportBand::PageFooter);
+    const int footer = m_metrics->pageFooter;
     return int(paperSize().height()) - m_layout.marginBottom - (footer >= 0 ? m_layout.bands[footer].height : 0);
 }
 
-void Report::place(const PlacedBand& b) {
-    PlacedBand pb = b;
-    pb.top = m_cursor;
-    m_pages.last().bands.append(pb);
-    m_cursor += pb.height;
+void Report::placeBand(Content& content, PlacedBand pb) const {
+    pb.top = content.cursor;
+    content.bands.append(pb);
+    content.cursor += pb.height;
 }
 
-void Report::startPage() {
-    m_pages.append(Page());
-    m_cursor = m_layout.marginTop;
-    const int footer = bandIndex(ReportBand::PageFooter);
-    if (footer >= 0) {
-        PlacedBand pb = measure(footer, -1);
+void Report::beginPage(Content& content, int page) const {
+    content = Content();
+    content.page = page;
+    content.cursor = m_layout.marginTop;
+    if (m_metrics->pageFooter >= 0) {
+        PlacedBand pb = measure(m_metrics->pageFooter, nullptr);
         pb.top = bodyBottom();
-        m_pages.last().bands.append(pb);
+        content.bands.append(pb);
     }
-    if (m_pages.size() == 1) {
-        const int header = bandIndex(ReportBand::ReportHeader);
-        if (header >= 0) place(measure(header, -1));
-    }
-    const int pageHeader = bandIndex(ReportBand::PageHeader);
-    if (pageHeader >= 0) place(measure(pageHeader, -1));
+    if (page == 0 && m_metrics->reportHeader >= 0) placeBand(content, measure(m_metrics->reportHeader, nullptr));
+    if (m_metrics->pageHeader >= 0) placeBand(content, measure(m_metrics->pageHeader, nullptr));
+}
+
+bool Report::readRow(QStringList* row) const {
+    if (!m_rows->next()) return false;
+    const int n = m_rows->fields().size();
+    row->clear();
+    row->reserve(n);
+    for (int i = 0; i < n; ++i) row->append(m_metrics->usedFields.contains(i) ? m_rows->text(i) : QString());
+    return true;
 }
 
 bool Report::layoutSome(int rows) {
     if (m_done) return true;
+    prepare();
     if (!m_started) {
         m_started = true;
-        m_lineHeights.clear();
-        for (const ReportBand& b : m_layout.bands)
-            for (const ReportControl& c : b.controls)
-                if (isText(c)) m_lineHeights.insert(&c, lineHeights(c.font));
-        m_pages.clear();
+        m_pages = {PageStart()};
         m_nextRow = 0;
-        startPage();
+        m_cursor = bodyTop(0);
+        m_lastMark = QVariant();
+        m_error.clear();
     }
-    const int detail = bandIndex(ReportBand::Detail);
-    const int bodyTop = [&] {
-        int top = m_layout.marginTop;
-        const int pageHeader = bandIndex(ReportBand::PageHeader);
-        if (pageHeader >= 0) top += m_layout.bands[pageHeader].height;
-        return top;
-    }();
-    const int end = detail < 0 ? m_rows.rowCount() : std::min(m_rows.rowCount(), m_nextRow + std::max(rows, 1));
-    for (; detail >= 0 && m_nextRow < end; ++m_nextRow) {
-        const PlacedBand pb = measure(detail, m_nextRow);
+    const int detail = m_metrics->detail;
+    bool end = detail < 0 || !m_rows;
+    if (!end && !m_rows->seek(m_lastMark, m_nextRow > 0)) {
+        m_error = m_rows->error();
+        end = true;
+    }
+    const int bottom = bodyBottom();
+    QStringList row;
+    for (int n = 0; !end && n < std::max(rows, 1); ++n) {
+        if (!m_rows->next()) {
+            m_error = m_rows->error();
+            end = true;
+            break;
+        }
+        row.clear();
+        const int fields = m_rows->fields().size();
+        for (int i = 0; i < fields; ++i) row.append(m_metrics->growFields.contains(i) ? m_rows->text(i) : QString());
+        const int height = m_metrics->growFields.isEmpty() ? m_layout.bands[detail].height : measure(detail, &row).height;
         // A band that is taller than a whole page goes on a page of its own and is cut there.
-        if (m_cursor + pb.height > bodyBottom() && m_cursor > bodyTop) startPage();
-        place(pb);
+        if (m_cursor + height > bottom && m_pages.last().rows > 0) {
+            m_pages.append(PageStart{QVariant(), m_nextRow, 0, false});
+            m_cursor = bodyTop(int(m_pages.size()) - 1);
+        }
+        m_lastMark = m_rows->mark();
+        PageStart& page = m_pages.last();
+        if (page.rows == 0) page.mark = m_lastMark;
+        ++page.rows;
+        m_cursor += height;
+        ++m_nextRow;
     }
-    if (detail < 0) m_nextRow = m_rows.rowCount();
-    if (m_nextRow >= m_rows.rowCount()) finish();
+    if (m_rows) m_rows->pause();
+    if (end) {
+        const int footer = m_metrics->reportFooter;
+        if (footer >= 0 && m_layout.bands[footer].height > 0) {
+            const PlacedBand pb = measure(footer, nullptr);
+            if (m_cursor + pb.height > bottom) m_pages.append(PageStart{QVariant(), m_nextRow, 0, false});
+            m_pages.last().footer = true;
+        }
+        m_done = true;
+    }
     return m_done;
 }
 
-void Report::finish() {
-    const int footer = bandIndex(ReportBand::ReportFooter);
-    if (footer >= 0 && m_layout.bands[footer].height > 0) {
-        const PlacedBand pb = measure(footer, -1);
-        if (m_cursor + pb.height > bodyBottom()) startPage();
-        place(pb);
+bool Report::layoutAll(const ReportProgressFn& progress) {
+    constexpr int kSlice = 2000;
+    while (!layoutSome(kSlice)) {
+        if (progress) {
+            const qint64 total = sourceCount();
+            if (!progress({ReportProgress::Rows, m_nextRow, total > 0 ? total : 0})) return false;
+        }
     }
-    m_done = true;
+    return m_error.isEmpty();
 }
 
-void Report::layoutAll() {
-    while (!layoutSome(1 << 20)) {
+bool Report::pageContent(int page, Content& content) const {
+    prepare();
+    if (page < 0 || page >= m_pages.size()) return false;
+    beginPage(content, page);
+    const PageStart& start = m_pages[page];
+    const int detail = m_metrics->detail;
+    if (start.rows > 0 && detail >= 0 && m_rows && m_rows->seek(start.mark, false)) {
+        QStringList row;
+        for (int i = 0; i < start.rows && readRow(&row); ++i) {
+            PlacedBand pb = measure(detail, &row);
+            pb.slot = int(content.rows.size());
+            content.rows.append(row);
+            content.rowIndex.append(start.first + i);
+            placeBand(content, pb);
+        }
+        m_rows->pause();
     }
+    if (start.footer) placeBand(content, measure(m_metrics->reportFooter, nullptr));
+    return true;
 }
 
-QVector<Report::Item> Report::items(int page) const {
+QString Report::fieldText(qint64 row, const QString& field) const {
+    const QStringList names = fields();
+    int f = int(names.size()) - 1;
+    while (f >= 0 && names[f].compare(field, Qt::CaseInsensitive) != 0) --f;
+    if (f < 0 || row < 0 || row >= m_nextRow) return QString();
+    // The page holding the row: the last one starting at or before it.
+    auto it = std::upper_bound(m_pages.begin(), m_pages.end(), row,
+                               [](qint64 r, const PageStart& p) { return r < p.first; });
+    while (it != m_pages.begin()) {
+        --it;
+        if (it->rows > 0) break;
+    }
+    if (it->rows == 0 || !m_rows->seek(it->mark, false)) return QString();
+    QString text;
+    for (qint64 r = it->first; r <= row && m_rows->next(); ++r)
+        if (r == row) text = m_rows->text(f);
+    m_rows->pause();
+    return text;
+}
+
+QVector<Report::Item> Report::itemsOf(const Content& content) const {
     QVector<Item> out;
-    if (page < 0 || page >= m_pages.size()) return out;
     const double left = m_layout.marginLeft;
-    for (const PlacedBand& pb : m_pages[page].bands) {
+    for (const PlacedBand& pb : content.bands) {
         const ReportBand& band = m_layout.bands[pb.band];
+        const QStringList* row = pb.slot >= 0 ? &content.rows[pb.slot] : nullptr;
         for (const ReportControl& c : band.controls) {
             if (!c.visible) continue;
             Item it;
             it.control = &c;
             it.band = band.name;
-            it.row = pb.row;
+            it.row = pb.slot >= 0 ? content.rowIndex[pb.slot] : -1;
             double top = c.top, bottom = double(c.top) + c.height;
             if (c.type == ReportControl::Line) {
                 // The two ends in order of y, so the line moves or stretches like a box.
@@ -450,7 +600,7 @@ QVector<Report::Item> Report::items(int page) const {
             }
             double y1 = c.top, y2 = double(c.top) + c.height;
             if (pb.growth > 0 && c.canGrow && isText(c)) {
-                const double need = std::ceil(textHeight(c, controlText(c, pb.row, -1)));
+                const double need = std::ceil(textHeight(c, controlText(c, row, -1)));
                 y2 = y1 + std::max(double(c.height), need);
             }
             if (pb.growth > 0) {
@@ -463,11 +613,11 @@ QVector<Report::Item> Report::items(int page) const {
                 }
             }
             if (isText(c)) {
-                it.text = controlText(c, pb.row, page);
+                it.text = controlText(c, row, content.page);
                 if (!c.canGrow) {
                     // Cut after the last whole line that fits, so no half line shows.
-                    const auto& [latin, wide] = m_lineHeights[&c];
-                    const double line = hasWideCharacters(it.text) ? wide : latin;
+                    const Metrics::Text& m = m_metrics->texts.at(&c);
+                    const double line = hasWideCharacters(it.text) ? m.wide : m.latin;
                     const double lines = std::max(1.0, std::floor((y2 - y1) / line + 0.01));
                     y2 = y1 + std::min(y2 - y1, lines * line);
                 }
@@ -479,6 +629,12 @@ QVector<Report::Item> Report::items(int page) const {
     return out;
 }
 
+QVector<Report::Item> Report::items(int page) const {
+    Content content;
+    if (!pageContent(page, content)) return {};
+    return itemsOf(content);
+}
+
 QStringList Report::pageTexts(int page) const {
     QStringList out;
     for (const Item& it : items(page))
@@ -486,26 +642,69 @@ QStringList Report::pageTexts(int page) const {
     return out;
 }
 
-void Report::paintPage(QPainter& p, int page, double scale) const {
+namespace {
+
+// The lines of a text that its box shows, laid out in `layout`: every line of a text that grows,
+// else as many whole lines as the box is high (at least one).
+int shownLines(QTextLayout& layout, const QRectF& box, bool grows) {
+    const QVector<double> heights = lineHeightsOf(layout, box.width());
+    if (grows) return int(heights.size());
+    int n = 0;
+    double y = 0;
+    for (double h : heights) {
+        if (n > 0 && y + h > box.height() + 0.02 * h) break;
+        y += h;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+QString Report::pageText(int page) const {
+    prepare();
+    QStringList out;
+    for (const Item& it : items(page)) {
+        if (!isText(*it.control) || it.text.isEmpty()) continue;
+        QTextLayout layout(it.text, m_metrics->texts.at(it.control).font, const_cast<QImage*>(&measureDevice()));
+        layout.setTextOption(textOption(it.control->align));
+        const int lines = shownLines(layout, it.rect, it.control->canGrow);
+        const QTextLine last = layout.lineAt(lines - 1);
+        out.append(it.text.left(last.textStart() + last.textLength()).trimmed());
+    }
+    return out.join('\n');
+}
+
+void Report::paintContent(QPainter& p, const Content& content, double scale, TextFix* fix) const {
     const double deviceDpi = p.device()->logicalDpiY();
     p.save();
     p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     const ReportFont* current = nullptr;
-    for (const Item& it : items(page)) {
+    QFont font;
+    for (const Item& it : itemsOf(content)) {
         const ReportControl& c = *it.control;
         switch (c.type) {
             case ReportControl::Label:
-            case ReportControl::TextBox:
+            case ReportControl::TextBox: {
                 if (it.text.isEmpty()) break;
                 if (!current || current->name != c.font.name || current->size != c.font.size ||
                     current->bold != c.font.bold || current->italic != c.font.italic) {
-                    p.setFont(qfont(c.font, deviceDpi));
+                    font = qfont(c.font, deviceDpi);
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
-                p.drawText(it.rect, int(c.align) | kTextFlags, it.text);
+                // Only the lines the box shows are drawn: a cut text leaves nothing hidden behind.
+                QTextLayout layout(it.text, font, p.device());
+                layout.setTextOption(textOption(c.align));
+                const int lines = shownLines(layout, it.rect, c.canGrow);
+                for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(&p, it.rect.topLeft());
+                if (fix) {
+                    const QTextLine last = layout.lineAt(lines - 1);
+                    fix->map.note(it.text.left(last.textStart() + last.textLength()), layout);
+                }
                 break;
+            }
             case ReportControl::Line:
                 p.setPen(QPen(Qt::black, c.lineWidth));
                 p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
@@ -521,27 +720,105 @@ void Report::paintPage(QPainter& p, int page, double scale) const {
     p.restore();
 }
 
-bool Report::print(QPagedPaintDevice& device) {
-    layoutAll();
+void Report::paintPage(QPainter& p, int page, double scale) const {
+    Content content;
+    if (pageContent(page, content)) paintContent(p, content, scale, nullptr);
+}
+
+bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, TextFix* fix) {
+    prepare();
     QPageLayout pl(QPageSize(QPageSize::A4), m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                    QMarginsF(0, 0, 0, 0));
     device.setPageLayout(pl);
     QPainter p;
     if (!p.begin(&device)) return false;
     const double scale = device.logicalDpiX() / kTwipsPerInch;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0 && !device.newPage()) return false;
-        paintPage(p, i, scale);
+    // The pages are known when the pass is through; else the rows tell how far the work is.
+    const qint64 pages = m_done ? pageCount() : 0;
+    const qint64 total = pages ? pages : std::max<qint64>(0, sourceCount());
+    auto tell = [&](qint64 page, qint64 row) {
+        return !progress || progress(pages ? ReportProgress{ReportProgress::Pages, page, pages}
+                                           : ReportProgress{ReportProgress::Rows, row, total});
+    };
+    constexpr int kRowsBetweenPauses = 2000;
+    const int detail = m_metrics->detail;
+    const int bottom = bodyBottom();
+    Content content;
+    int page = 0;
+    beginPage(content, 0);
+    bool ok = tell(0, 0);
+    bool failed = false;
+    auto flush = [&]() {
+        if (page > 0 && !device.newPage()) return false;
+        paintContent(p, content, scale, fix);
+        ++page;
+        return true;
+    };
+    if (ok && detail >= 0 && m_rows) {
+        QVariant mark;
+        qint64 row = 0;
+        failed = !m_rows->seek(mark, false);
+        QStringList values;
+        while (ok && !failed) {
+            if (!readRow(&values)) {
+                failed = !m_rows->error().isEmpty();
+                break;
+            }
+            PlacedBand pb = measure(detail, &values);
+            if (content.cursor + pb.height > bottom && !content.rows.isEmpty()) {
+                if (!flush()) {
+                    ok = false;
+                    break;
+                }
+                beginPage(content, page);
+            }
+            pb.slot = int(content.rows.size());
+            content.rows.append(values);
+            content.rowIndex.append(row);
+            placeBand(content, pb);
+            mark = m_rows->mark();
+            if (++row % kRowsBetweenPauses == 0) {
+                // Nothing stays open while the progress lets events run.
+                m_rows->pause();
+                ok = tell(page, row);
+                if (ok) failed = !m_rows->seek(mark, true);
+            }
+        }
+        m_rows->pause();
     }
-    return p.end();
+    if (ok && !failed) {
+        const int footer = m_metrics->reportFooter;
+        if (footer >= 0 && m_layout.bands[footer].height > 0) {
+            const PlacedBand pb = measure(footer, nullptr);
+            if (content.cursor + pb.height > bottom) {
+                ok = flush();
+                beginPage(content, page);
+            }
+            placeBand(content, pb);
+        }
+        ok = ok && flush() && tell(page, total);
+    }
+    if (failed) m_error = m_rows->error();
+    return p.end() && ok && !failed;
 }
 
-bool Report::writePdf(const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(int(kTwipsPerInch));
-    writer.setCreator(QStringLiteral("Tallowin"));
-    writer.setTitle(m_layout.caption);
-    return print(writer);
+bool Report::print(QPagedPaintDevice& device, const ReportProgressFn& progress) {
+    return printAll(device, progress, nullptr);
+}
+
+bool Report::writePdf(const QString& path, const ReportProgressFn& progress) {
+    bool ok = false;
+    TextFix fix;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(int(kTwipsPerInch));
+        writer.setCreator(QStringLiteral("Tallowin"));
+        writer.setTitle(m_layout.caption);
+        ok = printAll(writer, progress, &fix);
+    }
+    ok = ok && fix.map.apply(path);
+    if (!ok) QFile::remove(path);
+    return ok;
 }
 
 }  // namespace Platform

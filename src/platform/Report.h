@@ -37,9 +37,15 @@
 //   report->setCaption("laPrint_Date", dateText);               // false when there is no such control
 //   report->setField("txNo", "no_");
 //   report->setVisible("txOperator", false);                    // a column the user left out
-//   report->setData(gRS_Registration_List);                     // a copy: later changes don't show
+//   report->setRows(rows);                                      // a ReportRows of the printout's own
 //   Platform::Report::showPreview(report);                      // not modal; returns at once
 //   // or: report->writePdf(path);
+//
+// The rows come through a row source (ReportRows) that can read again from a row it marked. The
+// report reads them once to find where each page starts (the first row of every page and its
+// mark) and keeps nothing else of them; a page is laid out from its rows when it is painted,
+// written or asked for, so memory stays the same whatever the number of rows. A PDF or a print is
+// laid out and painted page by page in one pass over the rows.
 //
 // Under the dialog script (tests) the preview window is made but never waits for anything;
 // Report::lastShown() gives the report it shows, laid out completely, so a test reads its pages
@@ -55,14 +61,47 @@
 #include <functional>
 #include <memory>
 
-#include "shared/MemTable.h"
-
 class QPainter;
 class QPagedPaintDevice;
-class QSqlQuery;
 class QWidget;
 
 namespace Platform {
+
+// The rows a report's detail band repeats over. A row source reads its rows in order; it can
+// start again at any row it marked, so a report keeps only the marks of its pages' first rows.
+// Between two reads (seek ... next ... pause) it must hold nothing open that stops others (a
+// database statement), since the preview reads a little between events.
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+    // The names of the fields, in the order text() numbers them.
+    virtual QStringList fields() const = 0;
+    // Reading starts at the row `mark` stands for, or at the row after it; an invalid mark stands
+    // for the start (the first row, or with `after` the first row as well). False on failure.
+    virtual bool seek(const QVariant& mark, bool after) = 0;
+    // Steps to the next row: false after the last row and on failure (error() tells).
+    virtual bool next() = 0;
+    // A field of the row stepped to, as printed; "" for a field it does not have.
+    virtual QString text(int field) const = 0;
+    // The mark of the row stepped to, for seek.
+    virtual QVariant mark() const = 0;
+    // Reading stops for now.
+    virtual void pause() {}
+    // The number of rows, -1 when it is not known without reading them all.
+    virtual qint64 count() { return -1; }
+    // Why the last seek or next failed, "" when none did.
+    virtual QString error() const { return {}; }
+};
+
+// Long work of a report (laying out, writing a PDF, printing) tells how far it is: `done` of
+// `total` (0: not known yet) in rows or in pages. Returning false stops the work.
+struct ReportProgress {
+    enum Unit { Rows, Pages };
+    Unit unit = Rows;
+    qint64 done = 0;
+    qint64 total = 0;
+};
+using ReportProgressFn = std::function<bool(const ReportProgress&)>;
 
 struct ReportFont {
     QString name = QStringLiteral("Arial");
@@ -121,15 +160,17 @@ public:
     struct Item {
         const ReportControl* control = nullptr;
         QString band;
-        int row = -1;      // detail row, -1 outside the detail band
+        qint64 row = -1;   // detail row, -1 outside the detail band
         QRectF rect;       // lines: the line's two ends as the rectangle's corners; a text that
                            // cannot grow: its box down to its last whole line
-        QString text;      // labels and text boxes, "%p" already replaced
+        QString text;      // labels and text boxes, "%p" already replaced; the whole text (a
+                           // cut text shows only the lines its box holds)
     };
 
     // A new report of the layout ":/reports/NAME.json"; nullptr when it cannot be loaded.
     static std::shared_ptr<Report> create(const QString& layoutName);
     explicit Report(ReportLayout layout);
+    ~Report();
 
     ReportLayout& layout() { return m_layout; }
     const ReportLayout& layout() const { return m_layout; }
@@ -144,33 +185,45 @@ public:
     bool setVisible(const QString& control, bool visible);
     void setLandscape(bool on) { m_layout.landscape = on; }
 
-    // The rows the detail band repeats over: a copy of the table, or all rows of a query.
-    void setData(const MemTable& rows);
-    void setData(QSqlQuery& query);  // throws DbError when a step fails
-    const MemTable& data() const { return m_rows; }
-    // A bound value as printed: texts as they are, whole numbers in decimals, other numbers in
-    // their shortest form; "" for a field the data does not have.
-    QString fieldText(int row, const QString& field) const;
+    // The rows the detail band repeats over; the layout starts again.
+    void setRows(std::shared_ptr<ReportRows> rows);
+    ReportRows* rows() const { return m_rows.get(); }
+    QStringList fields() const;
+    // A bound value of a row as printed ("" for a field the rows do not have): read from the
+    // first row of the row's page, so only rows laid out already can be read.
+    QString fieldText(qint64 row, const QString& field) const;
 
     // Paper (A4) in twips, turned by the orientation.
     QSizeF paperSize() const;
 
-    // Laying out: pages are made on demand, a slice at a time.
-    // Lays out at most `rows` further detail rows; true once every page is laid out.
+    // Laying out: one pass over the rows finds where each page starts; pages are known as the
+    // pass goes on. Lays out at most `rows` further detail rows; true once every page is known.
     bool layoutSome(int rows);
-    void layoutAll();
+    // The whole pass; false when stopped through the progress or when reading the rows failed.
+    bool layoutAll(const ReportProgressFn& progress = {});
     bool laidOut() const { return m_done; }
-    int pageCount() const { return int(m_pages.size()); }  // pages laid out so far
+    int pageCount() const { return int(m_pages.size()); }  // pages known so far
+    qint64 rowCount() const { return m_nextRow; }            // rows laid out so far
+    // Rows the source says it has (-1 when it cannot tell).
+    qint64 sourceCount();
+    // Why reading the rows failed, "" when it did not.
+    QString error() const { return m_error; }
 
-    QVector<Item> items(int page) const;  // page from 0
+    // The controls of a page (from 0) in their places, laid out from the page's rows.
+    QVector<Item> items(int page) const;
     QStringList pageTexts(int page) const;
+    // The text a reader of the page finds: every text as far as it shows, in reading order.
+    QString pageText(int page) const;
 
-    // Paints a page on a painter whose device has `dpi` dots per inch; the painter's origin is the
-    // paper's top left corner.
-    void paintPage(QPainter& p, int page, double dpi) const;
-    // Lays out every page and prints them (a QPrinter or a QPdfWriter). False when painting fails.
-    bool print(QPagedPaintDevice& device);
-    bool writePdf(const QString& path);
+    // Paints a page on a painter scaled by `scale` device pixels per twip; the painter's origin
+    // is the paper's top left corner.
+    void paintPage(QPainter& p, int page, double scale) const;
+    // Lays out and prints every page (a QPrinter or a QPdfWriter), one page at a time. False when
+    // painting fails or the progress stops it.
+    bool print(QPagedPaintDevice& device, const ReportProgressFn& progress = {});
+    // Writes the PDF; its text reads back as the characters printed. False when the file cannot
+    // be written or the progress stops it (no file is left then).
+    bool writePdf(const QString& path, const ReportProgressFn& progress = {});
 
     // ---- preview --------------------------------------------------------------------------
     // Shows the report in a preview window of its own (title = the layout's caption) and
@@ -184,39 +237,56 @@ public:
     static QList<QWidget*> previews();
     static void closePreviews();
 
+    struct Metrics;
+    struct Content;
+    struct TextFix;
+
 private:
     struct PlacedBand {
-        int band;    // index into m_layout.bands
-        int row;     // detail row, else -1
-        int top;     // twips from the paper's top
-        int height;  // after growing
-        int growth;  // height minus the band's own height
-        int anchor;  // controls at or below this top move down by growth
+        int band;     // index into m_layout.bands
+        int slot;     // row of the page's content (detail), else -1
+        int top;      // twips from the paper's top
+        int height;   // after growing
+        int growth;   // height minus the band's own height
+        int anchor;   // controls at or below this top move down by growth
     };
-    struct Page {
-        QVector<PlacedBand> bands;
+    // Where a page starts: its first row and that row's mark, its rows, and whether the report
+    // footer closes it.
+    struct PageStart {
+        QVariant mark;
+        qint64 first = 0;
+        int rows = 0;
+        bool footer = false;
     };
 
+    void prepare() const;
     int bandIndex(ReportBand::Kind kind) const;
-    PlacedBand measure(int bandIndex, int row) const;
-    QString controlText(const ReportControl& c, int row, int page) const;
+    PlacedBand measure(int bandIndex, const QStringList* row) const;
+    QString controlText(const ReportControl& c, const QStringList* row, int page) const;
     double textHeight(const ReportControl& c, const QString& text) const;
-    void startPage();
-    void place(const PlacedBand& b);
+    int bodyTop(int page) const;
     int bodyBottom() const;
-    void finish();
+    void beginPage(Content& content, int page) const;
+    void placeBand(Content& content, PlacedBand pb) const;
+    bool readRow(QStringList* row) const;
+    bool pageContent(int page, Content& content) const;
+    QVector<Item> itemsOf(const Content& content) const;
+    void paintContent(QPainter& p, const Content& content, double scale, TextFix* fix) const;
+    bool printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, TextFix* fix);
 
     ReportLayout m_layout;
-    MemTable m_rows;
-    QHash<QString, int> m_fieldColumns;
-    QHash<const ReportControl*, std::pair<double, double>> m_lineHeights;  // Latin, Chinese
+    std::shared_ptr<ReportRows> m_rows;
+    mutable std::unique_ptr<Metrics> m_metrics;  // fonts and fields of the controls, per pass
 
-    // Layout state.
-    QVector<Page> m_pages;
+    // The pass over the rows.
+    QVector<PageStart> m_pages;
     bool m_started = false;
     bool m_done = false;
-    int m_nextRow = 0;
-    int m_cursor = 0;  // next free top on the current page
+    qint64 m_nextRow = 0;
+    int m_cursor = 0;         // next free top on the last page
+    QVariant m_lastMark;      // mark of the last row read
+    QString m_error;
+    qint64 m_count = -2;      // the source's count, -2 until asked
 };
 
 }  // namespace Platform

@@ -7,21 +7,20 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
-#include "shared/MemTable.h"
 
 void fmGeneral_Record::buPrint_Click() {
     try {
         // With no lubricator registered there is nothing to print: no choice, no report.
         if (!gConn.hasRow("select 1 from kv_ref limit 1")) return;
-        fmSelect_Fields choice(this);
-        Platform::ShowModal(&choice);
-        // The rows of the last search as the database holds them now.
-        Load_Record_View(Record_Query_);
-        gRecord_View.sortBy("no_");
-        Blank_Unchosen_Columns(gRecord_View, gPrint_Fields);
     } catch (const DbError& e) {
         Report_Db_Error(e);
         return;
     }
-    if (auto report = Make_General_Record_Report(gRecord_View)) Platform::Report::showPreview(report);
+    fmSelect_Fields choice(this);
+    Platform::ShowModal(&choice);
+    // The rows of the last search as the database holds them now, read a page at a time.
+    if (auto report = Make_General_Record_Report(Printed_Record_Rows(Record_Query_, gPrint_Fields))) {
+        Platform::Report::showPreview(report);
+        if (!report->error().isEmpty()) Report_Db_Error(DbError(report->error(), QString()));
+    }
 }

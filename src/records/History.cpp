@@ -1,10 +1,14 @@
 #include "records/History.h"
 
+#include "shared/ReportRows.h"
+
 #include <QDate>
 #include <QSqlRecord>
 
 #include "platform/System.h"
+#include "platform/Progress.h"
 #include "shared/Db.h"
+#include "shared/LongWork.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -462,18 +466,47 @@ qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo) {
     return n.isNull() ? 0 : n.toLongLong();
 }
 
-void Load_Record_View(const Record_Query& q) {
-    gRecord_View.clear();
-    if (q.matchesNothing) return;
-    QSqlQuery r = gConn.exec(kSelect + kFrom + q.where + q.order, q.binds);
-    qint64 no = 0;
-    while (Next(r)) {
-        const Record_View_Row v = viewRow(r, ++no);
-        gRecord_View.append({v.no, double(v.autoSerial), v.serialNo, v.rfidCode, v.installRegion, v.application,
-                             v.equipmentNo, v.indexOfCause, v.cause, v.indexOfMaintain, v.maintainProperly,
-                             QString(""), v.maintenanceDate, v.maintenance, v.activeSetting, v.balance,
-                             v.approvalBy});
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& query) {
+    const Record_Query q = Rows_Present_Now(query);
+    const Keyed_Query keyed = Keyed_Record_Query(q);
+    Keyed_Rows_Query k;
+    k.select = keyed.select;
+    k.from = keyed.from;
+    k.where = q.matchesNothing ? QStringLiteral(" where 0") : keyed.where;
+    k.binds = keyed.binds;
+    k.order = keyed.key;
+    k.fields = QStringList{"no_", "auto_serial", "serial_no", "rfid_code", "install_region", "application",
+                           "equipment_no", "cause", "maintain_properly", "maintenance_date", "maintenance",
+                           "active_setting", "balance", "approval_by"};
+    if (!gRecord_View.isOpen()) Make_Record_View();
+    QVector<int> lengths;
+    for (const QString& f : k.fields) {
+        const int c = gRecord_View.columnIndex(f);
+        lengths << (c >= 0 ? gRecord_View.columns()[c].maxLength : 0);
     }
+    k.text = [lengths](const QSqlQuery& r, qint64 number, int field) {
+        const auto text = [&r](int i) { return r.value(i).isNull() ? QString("") : r.value(i).toString(); };
+        QString s;
+        switch (field) {
+            case 0: return QString::number(number + 1);
+            case 1: return QString::number(r.value(0).toLongLong());
+            case 2: s = text(1); break;
+            case 3: s = text(15); break;
+            case 4: s = text(12); break;
+            case 5: s = text(13); break;
+            case 6: s = text(14); break;
+            case 7: s = Cause_Text(r.value(2).toLongLong(), text(3)); break;
+            case 8: s = Maintain_Cell(Maintain_Text(r.value(4).toLongLong(), text(5)), text(6)); break;
+            case 9: s = text(8); break;
+            case 10: s = text(9); break;
+            case 11: s = r.value(7).isNull() ? QString("") : Str_Double(r.value(7).toDouble()); break;
+            case 12: return QString::number(r.value(10).toLongLong());
+            case 13: s = text(11); break;
+            default: return QString();
+        }
+        return lengths[field] > 0 ? s.left(lengths[field]) : s;
+    };
+    return k;
 }
 
 QStringList Record_Grid_Titles() {
@@ -483,18 +516,37 @@ QStringList Record_Grid_Titles() {
 }
 
 void Ensure_History_Indexes() {
-    static const char* indexes[] = {
-        "kv_history_install_region on kv_history (install_region)",
-        "kv_history_application on kv_history (application)",
-        "kv_history_equipment_no on kv_history (equipment_no)",
-        "kv_history_cause_text on kv_history (cause_of_issues)",
-        "kv_history_maintain_text on kv_history (maintain_properly, description)",
-        "kv_history_maintenance on kv_history (maintenance)",
-        "kv_history_active_setting on kv_history (active_setting)",
-        "kv_history_after on kv_history (grease_capacity_after)",
-        "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
+    static const char* indexes[][2] = {
+        {"kv_history_install_region", "kv_history (install_region)"},
+        {"kv_history_application", "kv_history (application)"},
+        {"kv_history_equipment_no", "kv_history (equipment_no)"},
+        {"kv_history_cause_text", "kv_history (cause_of_issues)"},
+        {"kv_history_maintain_text", "kv_history (maintain_properly, description)"},
+        {"kv_history_maintenance", "kv_history (maintenance)"},
+        {"kv_history_active_setting", "kv_history (active_setting)"},
+        {"kv_history_after", "kv_history (grease_capacity_after)"},
+        {"kv_history_serial_date", "kv_history (serial_no, maintenance_date, auto_serial)"},
     };
+    QStringList present, missing;
+    QSqlQuery q = gConn.exec("select name from sqlite_master where type='index'");
+    while (Next(q)) present << q.value(0).toString().toLower();
+    q.finish();
+    for (const auto& [name, on] : indexes)
+        if (!present.contains(QLatin1String(name))) missing << QStringLiteral("create index if not exists %1 on %2").arg(name, on);
+    if (missing.isEmpty()) return;
+    // Made once, on a database of an older release: it takes a while on a long history. A cancel
+    // loses nothing; the screens work without them and the next opening makes them.
+    Platform::Progress progress(QString(), Get_Work_Text(Work_Text::Index_Creation), Platform::ProgressUnit::Items,
+                                missing.size(), true);
+    QString why;
+    if (Run_Long_Statements(gConn.path(), missing, progress, &why) || why.isEmpty()) return;
+    // Another connection of the program holds the file: the indexes are made on its own.
+    qWarning("The history's indexes: %s", qPrintable(why));
+    progress.setValue(0);
     Transaction t;
-    for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
+    for (const QString& sql : missing) {
+        gConn.exec(sql);
+        progress.add();
+    }
     t.commit();
 }

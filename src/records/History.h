@@ -134,8 +134,14 @@ Record_View_Row Record_View_Row_Of(const QVariantList& values, qint64 no);
 // when it has none.
 qint64 Last_Row_Of_Serial(const Record_Query& q, const QString& serialNo);
 
-// Runs the query and refills gRecord_View with every row (the printout's source).
-void Load_Record_View(const Record_Query& q);
+// The rows of the history view of a query as the printout reads them: the rows there are now, in
+// the query's order, read again from any row by its key. Fields in the order of gRecord_View's
+// columns without the codes and the description: "no_" (the running number), "auto_serial",
+// "serial_no", "rfid_code", "install_region", "application", "equipment_no", "cause",
+// "maintain_properly", "maintenance_date", "maintenance", "active_setting", "balance",
+// "approval_by"; each text cut to its view column's length.
+struct Keyed_Rows_Query;
+Keyed_Rows_Query Record_Rows_Query(const Record_Query& q);
 
 // The grid's column titles in the current language.
 QStringList Record_Grid_Titles();

@@ -8,6 +8,8 @@
 #include "shared/Globals.h"
 #include "shared/MemTable.h"
 #include "shared/Printout.h"
+#include "shared/ReportRows.h"
+#include "records/History.h"
 #include "shared/Texts.h"
 
 namespace {
@@ -38,16 +40,22 @@ QString Print_Field_Column(int choice) {
     return choice >= 0 && choice < kPrint_Field_Count ? QString::fromLatin1(kPrintFieldColumns[choice]) : QString();
 }
 
-void Blank_Unchosen_Columns(MemTable& view, const std::array<bool, kPrint_Field_Count>& chosen) {
+std::shared_ptr<Platform::ReportRows> Printed_Record_Rows(const Record_Query& q,
+                                                         const std::array<bool, kPrint_Field_Count>& chosen) {
+    Keyed_Rows_Query k = Record_Rows_Query(q);
+    // A column left out prints empty: texts as "", the balance as 0.
     QVector<int> blank;
     for (int i = 0; i < kPrint_Field_Count; ++i)
-        if (!chosen[size_t(i)]) blank.append(view.columnIndex(Print_Field_Column(i)));
-    for (int row = 0; row < view.rowCount(); ++row)
-        for (int c : blank)
-            if (c >= 0) view.setValue(row, c, view.columns()[c].type == MemTable::Text ? QVariant(QString()) : QVariant(0));
+        if (!chosen[size_t(i)]) blank << int(k.fields.indexOf(Print_Field_Column(i)));
+    const int balance = int(k.fields.indexOf("balance"));
+    k.text = [text = k.text, blank, balance](const QSqlQuery& r, qint64 number, int field) {
+        if (blank.contains(field)) return field == balance ? QStringLiteral("0") : QString();
+        return text(r, number, field);
+    };
+    return std::make_shared<Query_Rows>(std::move(k));
 }
 
-std::shared_ptr<Platform::Report> Make_General_Record_Report(const MemTable& view) {
+std::shared_ptr<Platform::Report> Make_General_Record_Report(std::shared_ptr<Platform::ReportRows> rows) {
     // The table's small serif face, where the system lacks it.
     static const bool substituted = [] {
         QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
@@ -57,7 +65,7 @@ std::shared_ptr<Platform::Report> Make_General_Record_Report(const MemTable& vie
     auto report = Platform::Report::create("DataReport4");
     if (!report) return nullptr;
     report->setLandscape(true);
-    report->setData(view);
+    report->setRows(std::move(rows));
     Set_Printout_Texts(*report);
     report->setCaption("laReport_Name", Get_Res_Text(gLanguage == 0 ? 145 : 138));
     return report;
@@ -69,7 +77,7 @@ std::shared_ptr<Platform::Report> Make_Individual_Record_Report(const MemTable& 
     auto report = Platform::Report::create("DataReport5");
     if (!report) return nullptr;
     report->setLandscape(true);
-    report->setData(rows);
+    report->setRows(Rows_Of(rows));
     Set_Printout_Texts(*report);
     for (auto it = block.begin(); it != block.end(); ++it) {
         report->setCaption("Section2", it.key(), it.value());

@@ -299,7 +299,11 @@ QVector<Registration_Row> Query_Registration_List(int fieldIndex, const QString&
             }
         } else {
             auto bound = [&](const QString& text) -> QVariant {
-                if (f.kind == Search_Field::Number) return Val_Number(Comma_To_Dot(text));
+                // A bound that is no finite decimal matches nothing: a comparison with NULL holds for no row.
+                if (f.kind == Search_Field::Number) {
+                    const std::optional<double> n = Read_Decimal(text);
+                    return n ? QVariant(*n) : QVariant();
+                }
                 return text;
             };
             if (!from.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "registration/RegistrationPrint.h"
 
 #include "platform/Report.h"
+#include "shared/ReportRows.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -59,7 +60,7 @@ std::shared_ptr<Platform::Report> Make_Registration_List_Report() {
     auto report = Platform::Report::create(gLanguage == 0 ? "DataReport2" : "DataReport7");
     if (!report) return nullptr;
     report->setLandscape(true);
-    report->setData(gRS_Registration_List);
+    report->setRows(Rows_Of(gRS_Registration_List));
     Set_Printout_Texts(*report);
     return report;
 }

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "platform/Report.h"
+#include "shared/ReportRows.h"
 #include "shared/Db.h"
 #include "shared/Printout.h"
 
@@ -27,19 +28,21 @@ std::shared_ptr<Platform::Report> Make_Site_Record_Report() {
         "c_staff_mobile_0, c_sales_staff_1, c_staff_mobile_1, c_servicing_director, c_director_mobile, "
         "c_staff_mobile";
     std::shared_ptr<Platform::Report> report;
+    MemTable site;
     try {
         QSqlQuery q = gConn.exec("select " + kColumns + " from user_ref");
         report = Platform::Report::create("DataReport1");
         if (!report) return nullptr;
         report->setLandscape(true);
-        report->setData(q);
+        site = Read_Table(q);
     } catch (const DbError&) {
         return nullptr;
     }
-    if (report->data().rowCount() < 1) return nullptr;
+    if (site.rowCount() < 1) return nullptr;
+    report->setRows(Rows_Of(site));
 
     Set_Printout_Texts(*report);
-    auto col = [&](const char* name) { return report->fieldText(0, name); };
+    auto col = [&](const char* name) { return site.value(0, name).toString(); };
     report->setCaption("laU_Operating_Director_",
                        Compose_Parts({col("u_operating_director_0"), ",", col("u_director_mobile_0"), ";",
                                       col("u_operating_director_1"), ",", col("u_director_mobile_1")}));
