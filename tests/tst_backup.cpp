@@ -502,14 +502,23 @@ void TestBackup::killedRestoreLeavesOldDatabase() {
         QVERIFY2(state == "old" || state == "restored", qPrintable(QString("killed after %1 ms: ").arg(wait) + state));
     }
 
-    // What a killed restore left beside the database goes with the next restore.
+    // What a killed restore left beside the database goes at the next start.
     putBack();
-    QVERIFY(gConn.open(live));
+    {
+        QProcess child;
+        run(steps.first(), child);
+        QVERIFY(child.waitForReadyRead(20000));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+    }
+    auto left = [&] { return QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden); };
+    QCOMPARE(left().size(), 2);
+    fx.start();
+    QCOMPARE(left(), QStringList{"system_data.mdb"});
     gConn.close();
     QCOMPARE(Restore_Database(b, live), Restore_Result::Restored);
     QCOMPARE(Database_Dump(live), after);
-    const QStringList left = QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden);
-    QCOMPARE(left, QStringList{"system_data.mdb"});
+    QCOMPARE(left(), QStringList{"system_data.mdb"});
 }
 
 void TestBackup::backupWhileLevelCheckWrites() {

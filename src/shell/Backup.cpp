@@ -321,13 +321,6 @@ QString fileBeside(const QString& path, const QString& tag, QString* why) {
     return f.fileName();
 }
 
-// Removes what a restore stopped midway (a killed program) left beside the live file.
-void removeLeftCopies(const QString& live) {
-    const QFileInfo l(live);
-    QDir folder = l.absoluteDir();
-    for (const QString& name : folder.entryList({l.fileName() + ".restore-*"}, QDir::Files | QDir::Hidden))
-        folder.remove(name);
-}
 
 // Copies the open file `in` onto the (empty) file `to`, counting the bytes. False with the reason;
 // Cancelled when the user stopped it.
@@ -674,7 +667,7 @@ QByteArray stateOf(QFile& open, const QString& path) {
 Restore_Result restoreFile(const QString& backup, const QString& live, const QStringList& liveSchema,
                            Platform::Progress& progress, const Restore_Steps& steps, Backup_Verdict* verdict,
                            QString* why) {
-    removeLeftCopies(live);
+    Remove_Restore_Leftovers(live);
     // The backup stays open until the check's own connection to it is closed: closing a file ends
     // every lock this program holds on it.
     QFile in(backup);
@@ -852,6 +845,13 @@ Backup_Verdict Check_Backup_File(const QString& backup, const QString& live) {
         // A page that cannot be read fails the check or the reads after it.
         return verdictOf(Backup_Check::Damaged, e.message());
     }
+}
+
+void Remove_Restore_Leftovers(const QString& live) {
+    const QFileInfo l(live);
+    QDir folder = l.absoluteDir();
+    for (const QString& name : folder.entryList({l.fileName() + ".restore-*"}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
 }
 
 bool Same_Schema(const QString& backup, const QString& live) {

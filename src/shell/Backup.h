@@ -73,6 +73,9 @@ struct Restore_Steps {
 Restore_Result Restore_Database(const QString& backup, const QString& live, Backup_Verdict* verdict = nullptr,
                                 QString* why = nullptr, const Restore_Steps& steps = {});
 
+// Removes what a restore that was stopped midway (the program killed) left beside `live`.
+void Remove_Restore_Leftovers(const QString& live);
+
 // Whether `backup`'s schema is that of the live database file `live` (the restore then replaces
 // the file).
 bool Same_Schema(const QString& backup, const QString& live);

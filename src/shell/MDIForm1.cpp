@@ -282,6 +282,8 @@ bool MDIForm1::MDIForm_Load() {
         return false;
     }
     const bool putBack = recovery == Upload_Recovery::Put_Back;
+    // A restore that was stopped midway (the program killed) left its copy of the backup.
+    Remove_Restore_Leftovers(Database_Path());
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
