@@ -13,6 +13,9 @@
 #include <QTreeView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include "calculator/fmCalculation.h"
@@ -26,6 +29,7 @@
 #include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Look.h"
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
@@ -34,6 +38,7 @@
 #include "shared/Picture.h"
 #include "support/Accessibility.h"
 #include "support/Fixture.h"
+#include "support/Open_Screen.h"
 #include "users/AccountCheck.h"
 
 using Platform::Answer;
@@ -41,20 +46,12 @@ using Platform::Script::answer;
 
 namespace {
 
-void switchTo(MDIForm1* w, int lang) {
-    switch (lang) {
-        case 0: w->mEng_Click(); break;
-        case 1: w->mTC_Click(); break;
-        case 2: w->mSC_Click(); break;
-        case 3: w->mSpanish_Click(); break;
-    }
-}
-
 // A site record with a managing operator (the account check asks for one) and a lubricator.
 MDIForm1* startWithData(Fixture& fx) {
     fx.sql("insert into user_ref(u_operating_director_0, u_operating_director_1, u_staff_mobile, c_sales_manager, "
-           "c_servicing_director, c_staff_mobile, c_supplier) values('Ann', '', 'Bob,0911', 'Dan', '', "
-           "'Eve,1', 'Service Co')");
+           "c_servicing_director, c_staff_mobile, c_supplier, c_tel, c_fax, c_email) values('Ann', '', 'Bob,0911', "
+           "'Dan', '', 'Eve,1', 'Service Co', '+44 20 7946 0000', '+44 20 7946 0001', "
+           "'service@servicecentre.example.com')");
     fx.addLubricator("S1", 1);
     return fx.start();
 }
@@ -63,7 +60,7 @@ MDIForm1* startWithData(Fixture& fx) {
 MDIForm1* startIn(Fixture& fx, int lang) {
     MDIForm1* w = startWithData(fx);
     Screens::unloadAll();
-    switchTo(w, lang);
+    Switch_Language(w, lang);
     return w;
 }
 
@@ -73,34 +70,6 @@ void doAction(QWidget* control, const QString& action) {
     QVERIFY(a && a->actionInterface());
     QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(control->objectName()));
     a->actionInterface()->doAction(action);
-}
-
-// Opens a screen of the started program by its name; a dialog of its own is made in `own`.
-QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
-    if (screen == "shell") return w;
-    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
-    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
-    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
-    if (screen == "registration") return Screens::bringToFront(ScreenCode::Registration);
-    if (screen == "calculator") return Screens::bringToFront(ScreenCode::Calculation);
-    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
-    if (screen == "general record") return Screens::bringToFront(ScreenCode::General_Record);
-    if (screen == "individual record") {
-        gSelected_Serial = "S1";
-        return Screens::bringToFront(ScreenCode::Individual_Record);
-    }
-    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
-    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
-    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>();
-    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>();
-    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"});
-    else if (screen == "date picker") own = std::make_unique<fmCalendar>();
-    else if (screen == "account check") {
-        auto* check = new fmCheck_Account;
-        own.reset(check);
-        if (!check->Form_Load()) return nullptr;
-    }
-    return own.get();
 }
 
 }  // namespace
@@ -135,6 +104,10 @@ private slots:
     void longTextsShowTheirStart();
     void calculatorNotesKeepApart_data() { languages(); }
     void calculatorNotesKeepApart();
+    void captionFitter_data();
+    void captionFitter();
+    void screensReachedWholeOnASmallDisplay_data();
+    void screensReachedWholeOnASmallDisplay();
 
     void clickHandlingRunsOncePerChange_data();
     void clickHandlingRunsOncePerChange();
@@ -162,7 +135,7 @@ void TestAccessibility::everyScreenNamesItsControls() {
     Fixture fx;
     MDIForm1* w = startIn(fx, lang);
     std::unique_ptr<QWidget> own;
-    QWidget* walked = openByName(w, screen, own);
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
     QVERIFY(walked);
     const QStringList faults = Missing_Accessible_Names(walked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -233,14 +206,18 @@ void TestAccessibility::registrationCaptionsAreNotCut() {
 void TestAccessibility::screenCaptionsAreNotCut_data() {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("screen");
-    const QStringList screens = {"home page",   "pre-warning board", "general record", "individual record",
-                                 "transfer",    "replace serial",    "print columns",  "abandon miss-out"};
+    const QStringList screens = {"home page",      "guidebook",      "user set up",      "registration",
+                                 "calculator",     "system parameters", "date picker",   "account check",
+                                 "pre-warning board", "general record", "individual record", "transfer",
+                                 "replace serial", "print columns",  "abandon miss-out"};
     QTest::addColumn<int>("before");  // the language the screen was opened in, -1: the same
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens) {
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s << -1;
             // A screen open while the user switches keeps no room made for the captions before.
-            if (!s.contains(' ') || s.endsWith("record") || s.endsWith("board"))
+            if (QStringList{"registration", "calculator", "pre-warning board", "general record", "individual record",
+                            "transfer"}
+                    .contains(s))
                 for (int before = 0; before < 4; ++before)
                     if (before != lang)
                         QTest::newRow(qPrintable(QString("%1 %2 after %3").arg(Text_Table_Name(lang), s,
@@ -260,11 +237,11 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     std::unique_ptr<QWidget> own;
-    QWidget* walked = openByName(w, screen, own);
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
     if (before >= 0) {
-        switchTo(w, lang);
+        Switch_Language(w, lang);
         QApplication::processEvents();
-        walked = openByName(w, screen, own);
+        walked = Open_Screen_By_Name(w, screen, own);
     }
     if (own) {
         own->show();
@@ -273,6 +250,7 @@ void TestAccessibility::screenCaptionsAreNotCut() {
     QVERIFY(walked);
     QApplication::processEvents();
     const QStringList faults = Cut_Captions(walked);
+    if (screen == "system parameters") walked->close();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
@@ -360,6 +338,117 @@ void TestAccessibility::calculatorNotesKeepApart() {
         QVERIFY2(r.x() - l.x() >= left->fontMetrics().height(),
                  qPrintable(QString("%1 px between the notes").arg(r.x() - l.x())));
     }
+}
+
+void TestAccessibility::captionFitter_data() {
+    QTest::addColumn<QString>("kind");     // "label" or "check"
+    QTest::addColumn<int>("neighbour");    // left edge of the next control on the row, 0: none
+    QTest::addColumn<double>("points");    // the size the caption is drawn in
+    QTest::addColumn<bool>("whole");       // the caption fits its control
+    QTest::newRow("label with room beside it grows") << "label" << 0 << 8.0 << true;
+    QTest::newRow("label hemmed in is drawn smaller, not below 7 pt") << "label" << 62 << 7.0 << false;
+    QTest::newRow("check box with room beside it grows") << "check" << 0 << 8.0 << true;
+    QTest::newRow("check box hemmed in is drawn smaller, not below 7 pt") << "check" << 62 << 7.0 << false;
+}
+
+// A caption too wide for its control first takes the free room beside it, then a smaller font,
+// never below 7 points.
+void TestAccessibility::captionFitter() {
+    QFETCH(QString, kind);
+    QFETCH(int, neighbour);
+    QFETCH(double, points);
+    QFETCH(bool, whole);
+    QWidget form;
+    form.resize(400, 100);
+    QFont f("Arial");
+    f.setPointSizeF(8);
+    form.setFont(f);
+    const QString caption = "Intervalo de relubricación del rodamiento";
+    QWidget* control = kind == "label" ? static_cast<QWidget*>(new QLabel(caption, &form))
+                                       : new QCheckBox(caption, &form);
+    control->setGeometry(10, 10, 50, 20);
+    if (neighbour > 0) (new QLineEdit(&form))->setGeometry(neighbour, 10, 100, 20);
+    Fit_Label_Text(control);
+    QCOMPARE(control->font().pointSizeF(), points);
+    if (whole) QVERIFY(control->width() > 50);
+    else QCOMPARE(control->width(), 50);
+    QCOMPARE(Cut_Captions(&form).isEmpty(), whole);
+}
+
+void TestAccessibility::screensReachedWholeOnASmallDisplay_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("screen");
+    const QStringList screens = {"home page",      "guidebook",         "user set up",    "registration",
+                                 "calculator",     "pre-warning board", "general record", "individual record",
+                                 "transfer"};
+    for (int lang = 0; lang < 4; ++lang)
+        for (const QString& s : screens)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;
+}
+
+// On a 1366 x 768 display, less a task bar and the window's title bar, every control of every
+// screen can be brought into view: the work area scrolls where the screen is larger, and shows
+// the screen's top and left first.
+void TestAccessibility::screensReachedWholeOnASmallDisplay() {
+    QFETCH(int, lang);
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, lang);
+    w->resize(1366, 768 - 40 - 30);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    std::unique_ptr<QWidget> own;
+    QWidget* walked = Open_Screen_By_Name(w, screen, own);
+    QVERIFY(walked);
+    QApplication::processEvents();
+    auto* area = w->findChild<QMdiArea*>("MDIClient");
+    QVERIFY(area);
+    QWidget* view = area->viewport();
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    QCOMPARE(across->value(), across->minimum());
+    QCOMPARE(down->value(), down->minimum());
+    QList<QWidget*> controls;
+    for (QWidget* c : walked->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(walked) || c->width() == 0 || c->height() == 0) continue;
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+            qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractScrollArea*>(c) || qobject_cast<QTabBar*>(c))
+            controls << c;
+    }
+    QVERIFY(!controls.isEmpty());
+    // The whole of each control lies in the work area at some position of its scroll bars.
+    QSet<QWidget*> seen;
+    const auto positions = [](QScrollBar* bar) {
+        QList<int> at;
+        for (int v = bar->minimum(); v < bar->maximum(); v += qMax(1, bar->pageStep() / 4)) at << v;
+        return at << bar->maximum();
+    };
+    for (int x : positions(across))
+        for (int y : positions(down)) {
+            across->setValue(x);
+            down->setValue(y);
+            QApplication::processEvents();
+            for (QWidget* c : controls)
+                if (view->rect().contains(QRect(c->mapTo(view, QPoint(0, 0)), c->size()))) seen.insert(c);
+        }
+    // Scrolled back, the screen's top and left are in view again.
+    across->setValue(across->minimum());
+    down->setValue(down->minimum());
+    QApplication::processEvents();
+    const QPoint origin = walked->mapTo(view, QPoint(0, 0));
+    QCOMPARE(origin, QPoint(0, 0));
+    QStringList out;
+    for (QWidget* c : controls)
+        if (!seen.contains(c))
+            out << QString("%1 at %2,%3 %4x%5 in a work area of %6x%7")
+                       .arg(c->objectName())
+                       .arg(c->mapTo(walked, QPoint(0, 0)).x())
+                       .arg(c->mapTo(walked, QPoint(0, 0)).y())
+                       .arg(c->width())
+                       .arg(c->height())
+                       .arg(view->width())
+                       .arg(view->height());
+    QVERIFY2(out.isEmpty(), qPrintable(out.join('\n')));
 }
 
 // ---- click handling ---------------------------------------------------------------------------

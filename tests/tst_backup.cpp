@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,6 +20,8 @@
 #include "shared/Db.h"
 #include "shared/Globals.h"
 #include "shared/Texts.h"
+#include "platform/Progress.h"
+#include "shared/LongWork.h"
 #include "shell/Backup.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
@@ -104,6 +108,18 @@ QString makeBackup(Fixture& fx, const QString& name = "Backup/b.mdb", bool siteR
     return b;
 }
 
+// makeBackup's file with `rows` more history rows (their rfid_code Null), in the live schema or in
+// an older layout (kv_history_pda without approval_by), which a restore copies table by table.
+QString makeLongBackup(Fixture& fx, int rows, bool olderLayout) {
+    const QString b = makeBackup(fx);
+    onFile(b, "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+              "insert into kv_history(serial_no, description, rfid_code) select 'B1', printf('%040d', i), null from n",
+           {rows});
+    if (olderLayout) onFile(b, "alter table kv_history_pda drop column approval_by");
+    closeFile();
+    return b;
+}
+
 // The live database before a restore: English, another site and lubricators, a handheld report.
 MDIForm1* startLive(Fixture& fx) {
     fx.addSiteRecord("Live Co");
@@ -125,6 +141,14 @@ QList<ScreenCode> openScreens() {
     for (int c = 1; c <= 9; ++c)
         if (Screens::isOpen(ScreenCode(c))) open << ScreenCode(c);
     return open;
+}
+
+// The first progress with the title given (the restore's or the backup's among those of the level
+// checks).
+Platform::ProgressRecord progressTitled(const QString& title) {
+    for (const Platform::ProgressRecord& r : Platform::Script::progress())
+        if (r.title == title) return r;
+    return {};
 }
 
 // Restore from `file` through the menu handler; `message`: a message box follows the open dialog.
@@ -149,11 +173,15 @@ private slots:
     void badFileIsRefused_data();
     void badFileIsRefused();
     void failedRestoreChangesNothing();
+    void killedRestoreLeavesOldDatabase_data();
     void killedRestoreLeavesOldDatabase();
     void backupWhileLevelCheckWrites();
     void backupThatCannotBeWrittenLeavesNoFile_data();
     void backupThatCannotBeWrittenLeavesNoFile();
     void backupOfClosedDatabase();
+    void restoreShowsProgressAndCancels_data();
+    void restoreShowsProgressAndCancels();
+    void backupHoldsWritersAndCancels();
 };
 
 void TestBackup::restoreBringsBackAllTables() {
@@ -311,7 +339,9 @@ void TestBackup::badFileIsRefused_data() {
     QTest::newRow("a text file") << "text" << "The file is not a database of this program.";
     QTest::newRow("database of another program") << "other" << "The file is not a database of this program.";
     QTest::newRow("damaged page") << "damaged" << "The file is damaged.";
+    QTest::newRow("damaged page, older layout") << "damaged-old" << "The file is damaged.";
     QTest::newRow("cut short") << "partial" << "The file is incomplete: it was cut short.";
+    QTest::newRow("cut short, older layout") << "partial-old" << "The file is incomplete: it was cut short.";
     QTest::newRow("empty file") << "empty" << "The file is incomplete: it was cut short.";
     QTest::newRow("a table missing") << "notable" << "The file lacks the table patrol_time.";
     QTest::newRow("an unknown column")
@@ -346,13 +376,15 @@ void TestBackup::badFileIsRefused() {
         // Enough history to spread over many pages.
         onFile(b, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                   "insert into kv_history(serial_no, description) select 'B1', printf('%060d', i) from n");
+        // A backup of the live schema replaces the file; one of an older layout its tables' rows.
+        if (kind.endsWith("-old")) onFile(b, "alter table kv_history_pda drop column approval_by");
         if (kind == "notable") onFile(b, "drop table patrol_time");
         if (kind == "column") onFile(b, "alter table kv_ref add column extra text");
         closeFile();
         QByteArray bytes = fileBytes(b);
         QVERIFY(bytes.size() > 40 * 4096);
-        if (kind == "damaged") bytes.replace(bytes.size() / 2, 4096, QByteArray(4096, '\x5a'));
-        if (kind == "partial") bytes.truncate(bytes.size() / 2 / 4096 * 4096);
+        if (kind.startsWith("damaged")) bytes.replace(bytes.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        if (kind.startsWith("partial")) bytes.truncate(bytes.size() / 2 / 4096 * 4096);
         writeBytes(b, bytes);
     }
     const QByteArray live = fileBytes(fx.path("system_data.mdb"));
@@ -393,29 +425,100 @@ void TestBackup::failedRestoreChangesNothing() {
     QCOMPARE(int(gLanguage), 0);
 }
 
+void TestBackup::killedRestoreLeavesOldDatabase_data() {
+    QTest::addColumn<bool>("olderLayout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("same schema: the file is replaced")
+        << false << QStringList({"copied", "checked", "mended", "synced", "renamed"});
+    QTest::newRow("older layout: the tables are copied") << true << QStringList({"kv_history", "patrol_time"});
+}
+
 void TestBackup::killedRestoreLeavesOldDatabase() {
+    QFETCH(bool, olderLayout);
+    QFETCH(QStringList, steps);
     Fixture fx;
     fx.addSiteRecord("Live Co");
     for (int i = 1; i <= 50; ++i) fx.addLubricator(QString("L%1").arg(i), i);
     fx.sql("insert into kv_history(serial_no, description) select serial_no, 'live' from kv_ref");
-    const QString b = makeBackup(fx);
+    // Enough rows that the work takes a while, with Null texts to mend.
+    const QString b = makeLongBackup(fx, 8000, olderLayout);
     const QString live = fx.path("system_data.mdb");
+    QVERIFY(Same_Schema(b, live) != olderLayout);
+    const QString pristine = fx.path("pristine.mdb");
+    QVERIFY(QFile::copy(live, pristine));
+    auto putBack = [&] {
+        for (const QString& f : {live, live + "-journal"}) QFile::remove(f);
+        QVERIFY(QFile::copy(pristine, live));
+    };
     const QString before = Database_Dump(live);
-    fx.rows("select 1");  // the fixture's connection is left idle
-    QProcess child;
-    child.start(TEST_HELPER, {"restore", live, b});
-    QVERIFY(child.waitForStarted(5000));
-    // The child is inside its transaction, three tables replaced, when it says so.
-    QVERIFY(child.waitForReadyRead(20000));
-    QCOMPARE(child.readLine().trimmed(), QByteArray("midway"));
-    child.kill();
-    QVERIFY(child.waitForFinished(5000));
-    QVERIFY(QFile::exists(live + "-journal"));
-    // The next opening rolls the interrupted change back.
-    QCOMPARE(fx.value("pragma integrity_check").toString(), QString("ok"));
-    QCOMPARE(Database_Dump(live), before);
-    QVERIFY(gConn.open(live));
-    QCOMPARE(gConn.scalar("select count(*) from kv_ref").toInt(), 50);
+    auto run = [&](const QString& step, QProcess& child) {
+        child.start(TEST_HELPER, {"restore", live, b, step});
+        QVERIFY(child.waitForStarted(5000));
+    };
+
+    // A whole run gives the database after the restore, and how long it takes.
+    QElapsedTimer t;
+    t.start();
+    {
+        QProcess child;
+        run("-", child);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("restored"));
+    }
+    const qint64 whole = t.elapsed();
+    const QString after = Database_Dump(live);
+    QVERIFY(after != before);
+    QVERIFY(after.contains("0000000000000000000000000000000000008000"));
+
+    // Killed right after each step, and at moments spread over a whole run: the database is the
+    // old one or the restored one, whole, never a mixture.
+    auto killedState = [&] {
+        const bool whole = valueOf(live, "pragma integrity_check").toString() == "ok";
+        closeFile();
+        const QString now = Database_Dump(live);
+        return !whole ? QString("damaged") : now == before ? QString("old") : now == after ? QString("restored")
+                                                                                          : QString("a mixture");
+    };
+    for (const QString& step : steps) {
+        putBack();
+        QProcess child;
+        run(step, child);
+        QVERIFY(child.waitForReadyRead(20000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("midway"));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        QCOMPARE(killedState(), QString(step == "renamed" ? "restored" : "old"));
+    }
+    QRandomGenerator random(20260310);
+    for (int i = 0; i < 8; ++i) {
+        putBack();
+        QProcess child;
+        run("-", child);
+        const int wait = int(random.bounded(qMax<qint64>(1, whole + whole / 4)));
+        QThread::msleep(wait);
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        const QString state = killedState();
+        QVERIFY2(state == "old" || state == "restored", qPrintable(QString("killed after %1 ms: ").arg(wait) + state));
+    }
+
+    // What a killed restore left beside the database goes at the next start.
+    putBack();
+    {
+        QProcess child;
+        run(steps.first(), child);
+        QVERIFY(child.waitForReadyRead(20000));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+    }
+    auto left = [&] { return QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden); };
+    QCOMPARE(left().size(), 2);
+    fx.start();
+    QCOMPARE(left(), QStringList{"system_data.mdb"});
+    gConn.close();
+    QCOMPARE(Restore_Database(b, live), Restore_Result::Restored);
+    QCOMPARE(Database_Dump(live), after);
+    QCOMPARE(left(), QStringList{"system_data.mdb"});
 }
 
 void TestBackup::backupWhileLevelCheckWrites() {
@@ -513,6 +616,124 @@ void TestBackup::backupOfClosedDatabase() {
         // A new backup file is readable as any file the user makes.
         QVERIFY(QFile::permissions(fx.path(name)) & QFile::ReadOther);
     }
+}
+
+void TestBackup::restoreShowsProgressAndCancels_data() {
+    QTest::addColumn<bool>("olderLayout");
+    QTest::addColumn<int>("stage");  // a Work_Text to cancel in, -1 for none
+    QTest::addColumn<qint64>("at");
+    QTest::newRow("same schema, whole") << false << -1 << qint64(0);
+    QTest::newRow("same schema, cancelled while copying") << false << int(Work_Text::Restore_Copy) << qint64(1);
+    QTest::newRow("same schema, cancelled while mending") << false << int(Work_Text::Restore_Mend) << qint64(3);
+    QTest::newRow("older layout, whole") << true << -1 << qint64(0);
+    QTest::newRow("older layout, cancelled while checking") << true << int(Work_Text::Restore_Check) << qint64(0);
+    QTest::newRow("older layout, cancelled while copying rows") << true << int(Work_Text::Restore_Tables) << qint64(1);
+}
+
+// The restore counts its work on both paths and can be cancelled until the live file is replaced;
+// a cancel leaves the database as it was and says nothing.
+void TestBackup::restoreShowsProgressAndCancels() {
+    QFETCH(bool, olderLayout);
+    QFETCH(int, stage);
+    QFETCH(qint64, at);
+    Fixture fx;
+    MDIForm1* w = startLive(fx);
+    const QString b = makeLongBackup(fx, 25000, olderLayout);
+    const QString live = fx.path("system_data.mdb");
+    const QByteArray liveBytes = fileBytes(live);
+    // The words of the work, in the language before the restore.
+    const QString title = Get_Res_Text(141);
+    const QString checking = Get_Work_Text(Work_Text::Restore_Check), mending = Get_Work_Text(Work_Text::Restore_Mend);
+    const QString copying = Get_Work_Text(olderLayout ? Work_Text::Restore_Tables : Work_Text::Restore_Copy);
+    const QString cancelIn = stage >= 0 ? Get_Work_Text(Work_Text(stage)) : QString();
+    if (stage >= 0) Platform::Script::cancelProgressAt(at, cancelIn);
+    QHash<QString, qint64> last;  // the last count under each label
+    bool heldThroughout = true;
+    Platform::Script::duringProgress([&](const Platform::ProgressRecord& r) {
+        if (r.title == title) last[r.label] = r.value;
+        heldThroughout = heldThroughout && Writers_Held();
+    });
+    fmComm::instance()->Timer2.setEnabled(false);
+    restoreFrom(w, b);
+    Platform::Script::duringProgress({});
+    QVERIFY(heldThroughout);
+    QCOMPARE(fx.dialogs().size(), 1);
+    QVERIFY(gConn.isOpen());
+    const Platform::ProgressRecord r = progressTitled(title);
+    QCOMPARE(r.title, title);
+    QVERIFY(r.finished);
+    QCOMPARE(r.cancelled, stage >= 0);
+    if (stage < 0) {
+        QCOMPARE(column(fx, "select serial_no from kv_ref order by serial_no"), QStringList({"B1", "B2"}));
+        QVERIFY(!r.cancellable);
+        QVERIFY(fmComm::instance()->Timer2.enabled());
+        if (olderLayout) {
+            QCOMPARE(r.labels, QStringList({checking, copying}));
+            QCOMPARE(r.total, fx.value("select count(*) from kv_history").toLongLong() + 17 + 19 + 2 + 2 + 1 + 1 + 1 + 1);
+            QCOMPARE(last.value(copying), r.total);
+        } else {
+            // The pages are checked while the copy is made and mended; the check may outlast both.
+            QCOMPARE(r.labels.mid(0, 3), QStringList({checking, copying, mending}));
+            QCOMPARE(last.value(copying), QFileInfo(b).size());
+            QCOMPARE(last.value(mending), qint64(10));
+        }
+    } else {
+        QVERIFY(r.labels.contains(cancelIn));
+        QVERIFY(fileBytes(live) == liveBytes);
+        QCOMPARE(column(fx, "select serial_no from kv_ref order by serial_no"), QStringList({"L1", "L2"}));
+        QVERIFY(!fmComm::instance()->Timer2.enabled());
+        // The initial settings did not run again.
+        QCOMPARE(Platform::Script::progress().last().title, title);
+    }
+    const QStringList left = QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList{"system_data.mdb"});
+}
+
+// The copy counts its bytes; the program's own writers wait until it is done, so the backup holds
+// the state before their write and the database the state after. A cancelled copy keeps an earlier
+// backup of the same name.
+void TestBackup::backupHoldsWritersAndCancels() {
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("insert into kv_ref(serial_no, install_date, auto_id, lubricator_type, equ_type, initial_setting, "
+           "active_setting, balance, inspection_capacity, date_of_inspection, zb_node) "
+           "values('N5', '2026/01/01 00:00:00', 5, 0, 0, 6, 6, 150, 15000, '2026/01/01', 5)");
+    fx.sql("insert into kv_history(auto_serial, serial_no, index_of_cause, index_of_maintain, warning_date) "
+           "values(1, 'N5', 4, 0, '2026/03/01 10:00:00')");
+    MDIForm1* w = fx.start();
+    const QString target = fx.path("Backup/system_data.mdb");
+    const QString closedSql = "select count(*) from kv_history where index_of_maintain=7";
+    int counts = 0;
+    Platform::Script::duringProgress([&](const Platform::ProgressRecord& r) {
+        if (r.title != Get_Res_Text(140) || counts++ > 0) return;
+        fmComm::instance()->IPLink1.raiseNodeStatus(5, 0xEE);
+        // Not written, not even inside the connection's own read.
+        QCOMPARE(gConn.scalar(closedSql).toInt(), 0);
+    });
+    answerText(target);
+    w->mBackup_Click();
+    Platform::Script::duringProgress({});
+    QVERIFY(counts > 0);
+    QCOMPARE(fx.dialogs().size(), 1);
+    const Platform::ProgressRecord r = progressTitled(Get_Res_Text(140));
+    QCOMPARE(r.unit, Platform::ProgressUnit::Bytes);
+    QCOMPARE(r.value, QFileInfo(fx.path("system_data.mdb")).size());
+    QCOMPARE(r.total, r.value);
+    QVERIFY(r.everCancellable && !r.cancelled && r.finished);
+    QCOMPARE(valueOf(target, closedSql).toInt(), 0);
+    closeFile();
+    QCOMPARE(gConn.scalar(closedSql).toInt(), 1);
+
+    // Cancelled: the earlier backup stays, no part of the new one is left, nothing is said.
+    const QByteArray earlier = fileBytes(target);
+    Platform::Script::cancelProgressAt(1);
+    answerText(target);
+    w->mBackup_Click();
+    QCOMPARE(fx.dialogs().size(), 2);
+    QVERIFY(Platform::Script::progress().last().cancelled);
+    QVERIFY(fileBytes(target) == earlier);
+    QCOMPARE(QDir(fx.path("Backup")).entryList(QDir::Files | QDir::Hidden), QStringList{"system_data.mdb"});
+    QVERIFY(gConn.isOpen());
 }
 
 QTEST_MAIN(TestBackup)

@@ -1,5 +1,6 @@
 // The pre-warning board: which lubricators it lists and in what order, its search bar, lights,
 // pages, saved filter, clock, double click, refresh by the monitoring code, and its printout.
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -787,6 +788,13 @@ void TestBoard::clock() {
     Platform::advanceClock(61);
     QVERIFY(b->Timer1.fire());
     QCOMPARE(b->laNow->text(), QString(" 2026/03/10 09:31:01"));
+    // A screen reader reads the time it shows, under its caption.
+    QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(b->laNow);
+    QVERIFY(clock);
+    QCOMPARE(clock->text(QAccessible::Name).trimmed(), QString("2026/03/10 09:31:01"));
+    const auto labels = clock->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first->text(QAccessible::Name), QString("Current Time"));
 }
 
 void TestBoard::menuAndTileOpenTheBoard() {

@@ -2,24 +2,21 @@
 // into boxes and lists reach their handling, date boxes refuse typing once per key, grids let Tab go.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
-#include <QTextEdit>
 
 #include "calculator/fmCalculation.h"
-#include "monitoring/fmPre_Warning.h"
-#include "monitoring/fmSystem_Parameters.h"
-#include "records/dgRemoveMissOut.h"
-#include "records/dgReplaceSN.h"
 #include "records/fmGeneral_Record.h"
 #include "records/fmIndividual_Record.h"
-#include "records/fmSelect_Fields.h"
 #include "platform/Report.h"
 #include "registration/fmRegistration.h"
 #include "shared/Controls.h"
@@ -28,23 +25,13 @@
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
-#include "shell/fmCalendar.h"
 #include "support/Fixture.h"
-#include "users/AccountCheck.h"
+#include "support/Open_Screen.h"
 
 using Platform::Answer;
 using Platform::Script::answer;
 
 namespace {
-
-void switchTo(MDIForm1* w, int lang) {
-    switch (lang) {
-        case 0: w->mEng_Click(); break;
-        case 1: w->mTC_Click(); break;
-        case 2: w->mSC_Click(); break;
-        case 3: w->mSpanish_Click(); break;
-    }
-}
 
 // The program with a site record (a managing operator, staff for the person lists), one
 // lubricator and one history row, shown in a language with no working screen open.
@@ -58,71 +45,62 @@ MDIForm1* startIn(Fixture& fx, int lang) {
            "'2026/01/15 08:00:00', 'Bob')");
     MDIForm1* w = fx.start();
     Screens::unloadAll();
-    switchTo(w, lang);
+    Switch_Language(w, lang);
     w->show();
     if (!QTest::qWaitForWindowActive(w)) qWarning("main window not active");
     return w;
 }
 
-// Opens a screen or dialog of the started program by its name; a dialog of its own is made in `own`.
+// Opens a screen or dialog by its name (see Open_Screen_By_Name), ready for keys: a dialog is shown
+// and active. Further names: "registration add" and "general record add" (after Add), "calculator
+// motor" (its electric-motor page) and "preview" (the individual record's printout of S1).
 QWidget* openByName(MDIForm1* w, const QString& screen, std::unique_ptr<QWidget>& own) {
-    if (screen == "home page") return Screens::bringToFront(ScreenCode::Home_Page);
-    if (screen == "guidebook") return Screens::bringToFront(ScreenCode::Guidebook);
-    if (screen == "user set up") return Screens::bringToFront(ScreenCode::User_Set_Up);
-    if (screen.startsWith("registration")) {
-        auto* reg = Screens::bringToFrontAs<fmRegistration>(ScreenCode::Registration);
-        if (screen.endsWith("add")) reg->buAdd_Click();
-        return reg;
-    }
-    if (screen.startsWith("calculator")) {
-        auto* calc = Screens::bringToFrontAs<fmCalculation>(ScreenCode::Calculation);
-        if (screen.endsWith("motor")) calc->SSTab1->setCurrentIndex(1);
-        return calc;
-    }
-    if (screen == "pre-warning board") return Screens::bringToFront(ScreenCode::Pre_Warning);
-    if (screen.startsWith("general record")) {
-        auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
-        if (screen.endsWith("add")) s->buAdd_Click();
-        return s;
-    }
-    if (screen == "individual record") {
+    if (screen == "preview") {
         gSelected_Serial = "S1";
-        return Screens::bringToFront(ScreenCode::Individual_Record);
+        Screens::bringToFrontAs<fmIndividual_Record>(ScreenCode::Individual_Record)->buPrint_Click();
+        const QList<QWidget*> previews = Platform::Report::previews();
+        if (previews.isEmpty()) return nullptr;
+        QWidget* preview = previews.last();
+        preview->activateWindow();
+        if (!QTest::qWaitForWindowActive(preview)) qWarning("preview not active");
+        return preview;
     }
-    if (screen == "transfer") return Screens::bringToFront(ScreenCode::Transfer);
-    if (screen == "system parameters") return fmSystem_Parameters::showWindow(w);
-    if (screen == "replace serial") own = std::make_unique<dgReplaceSN>(w);
-    else if (screen == "print columns") own = std::make_unique<fmSelect_Fields>(w);
-    else if (screen == "abandon miss-out") own = std::make_unique<dgRemoveMissOut>(QStringList{"Bob", "Eve"}, w);
-    else if (screen == "date picker") own = std::make_unique<fmCalendar>(w);
-    else if (screen == "account check") {
-        auto* check = new fmCheck_Account(w);
-        own.reset(check);
-        if (!check->Form_Load()) return nullptr;
-    }
+    QString base = screen;
+    base.remove(QRegularExpression(" (add|motor)$"));
+    QWidget* s = Open_Screen_By_Name(w, base, own);
+    if (screen == "registration add") static_cast<fmRegistration*>(s)->buAdd_Click();
+    if (screen == "general record add") static_cast<fmGeneral_Record*>(s)->buAdd_Click();
+    if (screen == "calculator motor") static_cast<fmCalculation*>(s)->SSTab1->setCurrentIndex(1);
     if (own) {
         own->show();
         own->activateWindow();
         if (!QTest::qWaitForWindowActive(own.get())) qWarning("dialog not active");
     }
-    return own.get();
+    return s;
 }
 
 // Whether Tab is meant to stop at a control: an input, list, grid or button that is shown, enabled and
 // takes the focus by Tab.
 bool isTabStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+    // A button a user cannot reach by Tab counts as well: it cannot be pressed without a mouse.
+    if (!w->isVisible() || !w->isEnabled()) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus && !qobject_cast<QAbstractButton*>(w)) return false;
     if (w->focusProxy()) return false;
     // The text box of a list or spin box belongs to its control.
     if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return false;
+    // A month calendar's month and year buttons have their keys in its day grid: Page Up and Page
+    // Down for the month, a date typed there for any other.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QCalendarWidget*>(p) && qobject_cast<QAbstractButton*>(w)) return false;
+    // Grids, lists, text and page views.
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-           qobject_cast<QAbstractSpinBox*>(w);
+           qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
 QString nameOf(const QWidget* w) {
     if (!w) return "(none)";
     QString n = w->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); n.isEmpty() && button) n = button->text();
     if (n.isEmpty()) n = w->metaObject()->className();
     return n;
 }
@@ -214,6 +192,7 @@ class TestKeyboard : public QObject {
 private slots:
     void init() { gLanguage = 0; }
     void cleanup() {
+        for (QWidget* preview : Platform::Report::previews()) preview->close();
         Screens::unloadAll();
         gLanguage = 0;
     }
@@ -241,7 +220,7 @@ void TestKeyboard::tabGoesRoundEveryScreen_data() {
                                  "registration add",   "calculator",        "calculator motor",  "system parameters",
                                  "date picker",        "account check",     "pre-warning board", "general record",
                                  "general record add", "individual record", "transfer",          "replace serial",
-                                 "print columns",      "abandon miss-out"};
+                                 "print columns",      "abandon miss-out",  "preview"};
     for (int lang = 0; lang < 4; ++lang)
         for (const QString& s : screens)
             QTest::newRow(qPrintable(QString("%1 %2").arg(Text_Table_Name(lang), s))) << lang << s;

@@ -420,6 +420,14 @@ void TestMonitoring::checkWritesEtrAndBalance() {
     QVERIFY(kvRef(fx, "R1", "modify_balance_date").isNull());
     QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 0);
     QVERIFY(fmComm::instance()->Timer2.enabled());
+    // The check of every lubricator counts its rows; it cannot be stopped halfway.
+    QCOMPARE(Platform::Script::progress().size(), 1);
+    const Platform::ProgressRecord& p = Platform::Script::progress()[0];
+    QCOMPARE(p.label, Get_Work_Text(Work_Text::Level_Check));
+    QCOMPARE(p.unit, Platform::ProgressUnit::Rows);
+    QCOMPARE(p.total, qint64(2));
+    QCOMPARE(p.value, qint64(2));
+    QVERIFY(!p.everCancellable && p.finished);
 }
 
 void TestMonitoring::warningRaisedOnceKeptAndCleared() {

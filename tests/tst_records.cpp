@@ -27,6 +27,8 @@
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
+#include "platform/Progress.h"
+#include "shared/LongWork.h"
 #include "support/Fixture.h"
 
 using Platform::Answer;
@@ -151,6 +153,8 @@ private slots:
 
     // the screen
     void loadFromMenu();
+    void olderDatabaseGetsTheHistoryIndexes_data();
+    void olderDatabaseGetsTheHistoryIndexes();
     void handOverOpensOnTheLubricatorsLastRow();
     void searchByField_data();
     void searchByField();
@@ -273,6 +277,48 @@ void TestRecords::patrolBaseline() {
 }
 
 // ---- the screen --------------------------------------------------------------------------------------
+
+void TestRecords::olderDatabaseGetsTheHistoryIndexes_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("made") << false;
+    QTest::newRow("cancelled, made at the next opening") << true;
+}
+
+// A database of an older release lacks some of the history's indexes: the first opening makes them,
+// counting them; a cancel leaves the database as it was and the screen works all the same.
+void TestRecords::olderDatabaseGetsTheHistoryIndexes() {
+    QFETCH(bool, cancel);
+    Fixture fx;
+    const QStringList dropped = {"kv_history_after", "kv_history_maintenance", "kv_history_serial_date"};
+    for (const QString& i : dropped) fx.sql("drop index " + i);
+    auto present = [&] {
+        return fx.value("select count(*) from sqlite_master where name in ('kv_history_after', "
+                        "'kv_history_maintenance', 'kv_history_serial_date')").toInt();
+    };
+    const QString label = Get_Work_Text(Work_Text::Index_Creation);
+    if (cancel) Platform::Script::cancelProgressAt(1, label);
+    fmGeneral_Record* s = openOnHistory(fx, 30);
+    QVERIFY(s);
+    QCOMPARE(s->fGrid1Model->rowCount(), 30);
+    const auto& p = Platform::Script::progress();
+    auto made = std::find_if(p.begin(), p.end(), [&](const Platform::ProgressRecord& r) { return r.label == label; });
+    QVERIFY(made != p.end());
+    QCOMPARE(made->unit, Platform::ProgressUnit::Items);
+    QCOMPARE(made->total, qint64(3));
+    QCOMPARE(made->cancelled, cancel);
+    QVERIFY(made->finished);
+    QCOMPARE(present(), cancel ? 0 : 3);
+    if (cancel) {
+        Screens::unload(ScreenCode::General_Record);
+        QVERIFY(openScreen());
+        QCOMPARE(present(), 3);
+    }
+    // Once made, an opening makes nothing.
+    Screens::unload(ScreenCode::General_Record);
+    const qsizetype count = p.size();
+    QVERIFY(openScreen());
+    QVERIFY(std::none_of(p.begin() + count, p.end(), [&](const Platform::ProgressRecord& r) { return r.label == label; }));
+}
 
 void TestRecords::loadFromMenu() {
     Fixture fx;

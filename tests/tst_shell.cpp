@@ -1182,7 +1182,12 @@ void TestShell::englishTexts() {
 void TestShell::differencesOfKind() {
     QCOMPARE(Res_Text(95, 1), Res_Text(95, 0));
     QCOMPARE(Res_Text(95, 2), Res_Text(95, 0));
-    QCOMPARE(Res_Text(95, 3), QString("Administracion del Software Tallowin Quorvane"));
+    // The program's title in Spanish names what it is, with its accent.
+    QCOMPARE(Res_Text(95, 3), QString("Software de gestión Tallowin Quorvane"));
+    QVERIFY(Res_Text(302, 3).contains("Si el sistema está desconectado,"));
+    // Simplified Chinese speaks of the active setting as on the mainland (当前), not as in Taiwan (现行).
+    QCOMPARE(Res_Text(178, 2), QString("当前设定"));
+    for (int n = 1; n <= kTextCount; ++n) QVERIFY2(!Res_Text(n, 2).contains("现行"), qPrintable(QString::number(n)));
     QCOMPARE(Res_Text(17, 1), QString("塔洛温 無線監控自動潤滑管理系統"));
     QVERIFY(Res_Text(17, 2).startsWith("塔洛温 "));
     // The active setting has one name in each language: its label and list column (236) and the

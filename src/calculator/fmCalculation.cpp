@@ -512,6 +512,9 @@ QWidget* fmCalculation::buildElectricMotorTab() {
     cobRPM->setObjectName("cobRPM");
     laRPM1 = new QLabel(rpmRow);
     laRPM1->setObjectName("laRPM1");
+    // The list is spoken by its entry; its caption and unit name it.
+    laSpeed->setBuddy(cobRPM);
+    laRPM1->setBuddy(cobRPM);
     boxes->addWidget(rpmRow, 6, 0, 1, 4);
     mid->addWidget(Frame6);
     Label4 = makeLabel("Label4", true);
@@ -662,9 +665,9 @@ void fmCalculation::Form_Load() {
         buEnter_for_Serial->setEnabled(true);
     }
     Set_TextBox_Colours(txSerial_No);
-    // The design size of the frame, larger where the texts of the language need it.
-    Frame2->resize(Frame2->sizeHint().expandedTo(QSize(px(12315), px(8145))));
-    Form_Resize();
+    Fit_Frame();
+    // Captions measured again once shown (their fonts and wrapping settle then) size it anew.
+    On_Event(Frame2, QEvent::LayoutRequest, [this] { Fit_Frame(); });
     Write_Log("fmCalculation/Form_Load", 1, "1");
 }
 
@@ -788,7 +791,8 @@ void fmCalculation::Set_Calculation_Captions() {
     laRotation_Speeds->setText(T(191));
     for (int i = 0; i < kBearing_Types; ++i) {
         opType_of_Bearing[size_t(i)]->setText(T(192 + i));
-        cobRotation_Speeds[size_t(i)]->setAccessibleName(T(192 + i) + " " + T(191));
+        // Each list is told apart by its bearing type, a caption of the option beside it.
+        Name_List(cobRotation_Speeds[size_t(i)], T(192 + i) + " " + T(191), true);
     }
     Label9->setText(T(85));
     laCaution1->setText(T(128));
@@ -1396,6 +1400,14 @@ bool fmCalculation::eventFilter(QObject* watched, QEvent* event) {
 
 void fmCalculation::resizeEvent(QResizeEvent* e) {
     WorkingScreen::resizeEvent(e);
+    Form_Resize();
+}
+
+// The design size of the frame, larger where the texts of the language need it; the screen keeps
+// it whole.
+void fmCalculation::Fit_Frame() {
+    Frame2->resize(Frame2->sizeHint().expandedTo(QSize(px(12315), px(8145))));
+    Keep_Whole(Frame2, px(600));
     Form_Resize();
 }
 

@@ -158,6 +158,7 @@ private:
     QHBoxLayout* buildButtons(int tab);
     QHBoxLayout* buildFeedRates(int tab);
     void Form_Resize();
+    void Fit_Frame();
     void Condition_Click(int tab, int group, int Index);
     void Capacity_Click(int Index);
     void Quantity_Refresh();

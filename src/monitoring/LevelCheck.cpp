@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "platform/System.h"
+#include "platform/Progress.h"
 #include "shared/Db.h"
+#include "shared/LongWork.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/Texts.h"
@@ -193,7 +195,13 @@ void Run_Level_Check(const QString& serialNo) {
         "insert into kv_history(serial_no, zb_node, auto_id, warning_date, index_of_cause, cause_of_issues) "
         "values(?,?,?,?,?,?)");
 
+    // The check of every lubricator counts its rows (a large register takes a while); it cannot be
+    // stopped halfway, as it is all or nothing.
+    std::optional<Platform::Progress> progress;
+    if (serialNo.isEmpty())
+        progress.emplace(QString(), Get_Work_Text(Work_Text::Level_Check), Platform::ProgressUnit::Rows, rows.size());
     for (const Checked_Row& r : rows) {
+        if (progress) progress->add();
         const std::optional<Level_Estimate> e = Estimate_Level(r.level, today);
         if (!e) continue;
         const QString& serial = r.level.serialNo;

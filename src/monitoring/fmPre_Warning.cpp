@@ -131,6 +131,7 @@ void fmPre_Warning::buildControls() {
     setWindowTitle("Pre-Warning Board");
     Frame1 = Borderless_Frame(this, "Frame1", gColor_Form_Back);
     Place_Twips(Frame1, 0, 0, 12135, 7845);
+    Keep_Whole(Frame1, Twips(600));
 
     laSite_Search = rightLabel(Frame1, "laSite_Search", 240, 300, 975);
     cobSite_Search = Make_Twips<QComboBox>(Frame1, "cobSite_Search", 1320, 240, 2295, 315);
@@ -280,10 +281,9 @@ void fmPre_Warning::Set_Board_Captions() {
     buEnter->setText(Get_Res_Text(149));
     buPrint->setText(Get_Res_Text(93));
     buBack->setText(Get_Res_Text(250));
-    for (QLabel* l : {laSite_Search, laFrom, laTo, laCurrent_Time, laTo_Page}) {
-        l->buddy()->setAccessibleName(l->text());
-        Fit_Label_Text(l);
-    }
+    for (QLabel* l : {laSite_Search, laFrom, laTo, laTo_Page}) l->buddy()->setAccessibleName(l->text());
+    // The clock is read by what it shows, under its caption.
+    for (QLabel* l : {laSite_Search, laFrom, laTo, laCurrent_Time, laTo_Page}) Fit_Label_Text(l);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) Fit_Label_Text(b);
     fGrid1->setAccessibleName(Get_Res_Text(35));
     laService_Center->setAccessibleName(laService_Center->text());

@@ -117,6 +117,12 @@ fmSystem_Parameters::fmSystem_Parameters(QWidget* owner)
     Image1->setScaledContents(true);
     Image1->installEventFilter(this);
 
+    // Labels name their fields (a list is spoken by its entry and named by its label).
+    laCOM_Port->setBuddy(cobPort);
+    laRF_Channel->setBuddy(cobRF_Channel);
+    laPAN_ID->setBuddy(txPAN_ID);
+    laHB_Time->setBuddy(txHB_Interval);
+
     setTabOrder(cobPort, cobRF_Channel);
     setTabOrder(cobRF_Channel, txPAN_ID);
     setTabOrder(txPAN_ID, txHB_Interval);

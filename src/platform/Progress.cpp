@@ -24,7 +24,7 @@ struct Progress_State {
     std::function<void()> started, ended;
     int living = 0;
     QList<ProgressRecord> records;
-    QQueue<qint64> cancels;
+    QQueue<QPair<qint64, QString>> cancels;
     std::function<void(const ProgressRecord&)> during;
 };
 
@@ -68,6 +68,7 @@ bool hasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instanc
 void setProgressCountText(ProgressCountText text) { state().countText = std::move(text); }
 
 QString progressCountText(ProgressUnit unit, qint64 done, qint64 total) {
+    if (unit == ProgressUnit::None) return {};
     const Progress_State& s = state();
     return s.countText ? s.countText(unit, done, total) : englishCount(unit, done, total);
 }
@@ -150,7 +151,8 @@ void Progress::record() {
         ++r.updates;
         r.cancellable = m_cancellable;
         r.everCancellable = r.everCancellable || m_cancellable;
-        if (m_cancellable && !m_cancelled && !s.cancels.isEmpty() && m_done >= s.cancels.head()) {
+        if (m_cancellable && !m_cancelled && !s.cancels.isEmpty() && m_done >= s.cancels.head().first &&
+            (s.cancels.head().second.isEmpty() || s.cancels.head().second == m_label)) {
             s.cancels.dequeue();
             m_cancelled = true;
         }
@@ -193,8 +195,9 @@ void Progress::update(bool force) {
         else
             d->setCancelButton(nullptr);
     }
-    d->setLabelText(m_label + "\n" + countText());
-    d->setAccessibleDescription(countText());
+    const QString count = m_unit == ProgressUnit::None ? QString() : countText();
+    d->setLabelText(count.isEmpty() ? m_label : m_label + "\n" + count);
+    d->setAccessibleDescription(count);
     if (m_total > 0) {
         d->setRange(0, kBarSteps);
         d->setValue(int(qMin<qint64>(kBarSteps, m_done * kBarSteps / m_total)));
@@ -212,7 +215,7 @@ namespace Script {
 
 const QList<ProgressRecord>& progress() { return state().records; }
 
-void cancelProgressAt(qint64 value) { state().cancels.enqueue(value); }
+void cancelProgressAt(qint64 value, const QString& label) { state().cancels.enqueue({value, label}); }
 
 void duringProgress(std::function<void(const ProgressRecord&)> during) { state().during = std::move(during); }
 

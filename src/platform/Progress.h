@@ -20,7 +20,8 @@ class QProgressDialog;
 
 namespace Platform {
 
-enum class ProgressUnit { Items, Rows, Pages, Bytes };
+// None: the work shows its label alone (a step that cannot be counted).
+enum class ProgressUnit { Items, Rows, Pages, Bytes, None };
 
 class Progress {
 public:
@@ -94,9 +95,9 @@ struct ProgressRecord {
 namespace Script {
 // Every progress since Script::begin(), in the order they started.
 const QList<ProgressRecord>& progress();
-// The next progress that can be cancelled is cancelled as soon as its count reaches `value`
-// (one cancel per call, used in order).
-void cancelProgressAt(qint64 value);
+// The next progress that can be cancelled is cancelled as soon as its count reaches `value` while
+// it shows `label` (any label when empty); one cancel per call, used in order.
+void cancelProgressAt(qint64 value, const QString& label = QString());
 // Runs on every count of every progress while the script is on (a test acting "while the work
 // runs"); an empty function removes it.
 void duringProgress(std::function<void(const ProgressRecord&)> during);

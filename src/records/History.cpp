@@ -6,7 +6,9 @@
 #include <QSqlRecord>
 
 #include "platform/System.h"
+#include "platform/Progress.h"
 #include "shared/Db.h"
+#include "shared/LongWork.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -394,20 +396,27 @@ qint64 Highest_History_Serial() {
     return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
-Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no) { return viewRow(r, no); }
+Record_View_Row Record_View_Row_Of(const QVariantList& r, qint64 no) { return viewRow(r, no); }
 
 namespace {
 
 // The history holds rows of no registered lubricator (a serial no. deleted from the register, or
-// none at all), or the register holds a serial no. twice: the join then changes the rows.
-bool joinChangesRows() {
+// none at all): the join leaves them out. Found by the history's distinct serial nos., one look-up
+// each.
+bool historyOfUnregistered() {
     return gConn
         .scalar("with recursive s(v) as (select (select min(serial_no) from kv_history) union all "
                 "select (select min(serial_no) from kv_history where serial_no > s.v) from s where s.v is not null) "
                 "select exists (select 1 from kv_history where serial_no is null) "
                 "or exists (select 1 from s where s.v is not null and not exists "
-                "(select 1 from kv_ref k where k.serial_no = s.v)) "
-                "or exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
+                "(select 1 from kv_ref k where k.serial_no = s.v))")
+        .toBool();
+}
+
+// The register holds a serial no. twice: the join lists its rows twice.
+bool serialRegisteredTwice() {
+    return gConn
+        .scalar("select exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
         .toBool();
 }
 
@@ -416,17 +425,17 @@ bool joinChangesRows() {
 Keyed_Query Keyed_Record_Query(const Record_Query& q) {
     Keyed_Query k;
     k.select = kSelect;
-    k.from = kFrom;
+    // The history leads, in the order's own index, each row looking up its lubricator: a screen
+    // then costs its rows, never a sort of the whole result.
+    k.from = " from kv_history history cross join kv_ref kv on history.serial_no = kv.serial_no";
     k.where = q.where;
     k.binds = q.binds;
     k.key = q.key;
-    if (joinChangesRows()) {
-        // A serial no. registered twice lists its rows twice: the register's row tells them apart.
-        k.key.append({"kv.rowid", q.key.last().descending});
-    } else {
-        // Every row joins exactly one lubricator: the keys are found in the history alone.
-        k.keyFrom = " from kv_history history";
-    }
+    const bool twice = serialRegisteredTwice();
+    // A serial no. registered twice lists its rows twice: the register's row tells them apart.
+    if (twice) k.key.append({"kv.rowid", q.key.last().descending});
+    // Every row joins exactly one lubricator: the keys are found in the history alone.
+    if (!twice && !historyOfUnregistered()) k.keyFrom = " from kv_history history";
     return k;
 }
 
@@ -507,18 +516,37 @@ QStringList Record_Grid_Titles() {
 }
 
 void Ensure_History_Indexes() {
-    static const char* indexes[] = {
-        "kv_history_install_region on kv_history (install_region)",
-        "kv_history_application on kv_history (application)",
-        "kv_history_equipment_no on kv_history (equipment_no)",
-        "kv_history_cause_text on kv_history (cause_of_issues)",
-        "kv_history_maintain_text on kv_history (maintain_properly, description)",
-        "kv_history_maintenance on kv_history (maintenance)",
-        "kv_history_active_setting on kv_history (active_setting)",
-        "kv_history_after on kv_history (grease_capacity_after)",
-        "kv_history_serial_date on kv_history (serial_no, maintenance_date, auto_serial)",
+    static const char* indexes[][2] = {
+        {"kv_history_install_region", "kv_history (install_region)"},
+        {"kv_history_application", "kv_history (application)"},
+        {"kv_history_equipment_no", "kv_history (equipment_no)"},
+        {"kv_history_cause_text", "kv_history (cause_of_issues)"},
+        {"kv_history_maintain_text", "kv_history (maintain_properly, description)"},
+        {"kv_history_maintenance", "kv_history (maintenance)"},
+        {"kv_history_active_setting", "kv_history (active_setting)"},
+        {"kv_history_after", "kv_history (grease_capacity_after)"},
+        {"kv_history_serial_date", "kv_history (serial_no, maintenance_date, auto_serial)"},
     };
+    QStringList present, missing;
+    QSqlQuery q = gConn.exec("select name from sqlite_master where type='index'");
+    while (Next(q)) present << q.value(0).toString().toLower();
+    q.finish();
+    for (const auto& [name, on] : indexes)
+        if (!present.contains(QLatin1String(name))) missing << QStringLiteral("create index if not exists %1 on %2").arg(name, on);
+    if (missing.isEmpty()) return;
+    // Made once, on a database of an older release: it takes a while on a long history. A cancel
+    // loses nothing; the screens work without them and the next opening makes them.
+    Platform::Progress progress(QString(), Get_Work_Text(Work_Text::Index_Creation), Platform::ProgressUnit::Items,
+                                missing.size(), true);
+    QString why;
+    if (Run_Long_Statements(gConn.path(), missing, progress, &why) || why.isEmpty()) return;
+    // Another connection of the program holds the file: the indexes are made on its own.
+    qWarning("The history's indexes: %s", qPrintable(why));
+    progress.setValue(0);
     Transaction t;
-    for (const char* i : indexes) gConn.exec(QStringLiteral("create index if not exists ") + i);
+    for (const QString& sql : missing) {
+        gConn.exec(sql);
+        progress.add();
+    }
     t.commit();
 }

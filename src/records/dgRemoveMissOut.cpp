@@ -49,7 +49,7 @@ dgRemoveMissOut::dgRemoveMissOut(const QStringList& persons, QWidget* parent)
 void dgRemoveMissOut::Form_Load(const QStringList& persons) {
     msgLB->setText(Get_Res_Text(332));
     maintenanceLB->setText(Get_Res_Text(220));
-    maintenanceCB->setAccessibleName(Get_Res_Text(220));
+    Name_List(maintenanceCB, Get_Res_Text(220));
     Picture1->setAccessibleDescription(Get_Res_Text(320));
     yesBTN->setText(Get_Res_Text(329));
     noBTN->setText(Get_Res_Text(330));

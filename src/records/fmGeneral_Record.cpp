@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -171,6 +172,7 @@ fmGeneral_Record::fmGeneral_Record() : WorkingScreen(ScreenCode::General_Record,
 void fmGeneral_Record::buildControls() {
     Frame1 = Borderless_Frame(this, "Frame1", gColor_Form_Back);
     Place_Twips(Frame1, 120, 240, 12435, 8055);
+    Keep_Whole(Frame1, Twips(600));
 
     fGrid1 = Make_Twips<QTableView>(Frame1, "fGrid1", 0, 0, 8235, 5925);
     fGrid1Model = new History_Grid_Model(this);
@@ -450,7 +452,9 @@ void fmGeneral_Record::Set_Captions() {
     txReplenishing_Volume->setAccessibleName(Get_Res_Text(182) + " (" + Get_Res_Text(102) + ")");
     txFeed_Rate->setAccessibleName(Get_Res_Text(183) + " (" + Get_Res_Text(212) + ")");
     txSet_Period_Ref->setAccessibleName(Get_Res_Text(87) + " (" + Get_Res_Text(186) + ")");
-    cobSerial_No->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(18));
+    Name_List(cobSerial_No, Get_Res_Text(88) + ": " + Get_Res_Text(18));
+    Name_List(cobCause_Of_Issues, laCause_Of_Issues->text());
+    Name_List(cobMaintain_Properly, laMaintain_Properly->text());
     txRFID1->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(299));
     cobActive_Setting->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(178));
     txDescription->setAccessibleName(Get_Res_Text(88) + ": " + Get_Res_Text(130));
@@ -474,22 +478,37 @@ void fmGeneral_Record::Fill_Contact_Block() {
     QTextOption centred = txContact->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
     txContact->document()->setDefaultTextOption(centred);
-    // Taller glyphs (Chinese) get a smaller font rather than a cut last line.
+    // Taller glyphs (Chinese) or a long address get a smaller font rather than a cut last line; what
+    // still does not fit scrolls.
     QFont f = txContact->font();
     // The box's inside, known before it is first shown.
     const QRect inside = txContact->contentsRect();
-    const int width = inside.width() - 2 * int(txContact->document()->documentMargin());
+    const qreal margin = txContact->document()->documentMargin();
+    const qreal width = inside.width() - 2 * margin;
     const auto fits = [&](const QFont& font) {
-        const QFontMetrics m(font);
-        int height = 0;
-        for (const QString& line : txContact->toPlainText().split('\n', Qt::SkipEmptyParts))
-            height += m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
-        return height + 2 * txContact->document()->documentMargin() <= inside.height();
+        // Laid out as the box lays it out: at word boundaries, a word longer than a line anywhere.
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qreal height = 0;
+        QStringList lines = txContact->toPlainText().split('\n');
+        while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the closing line break
+        for (const QString& line : lines) {
+            QTextLayout layout(line, font);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                height += l.height();
+            }
+            layout.endLayout();
+        }
+        return height + 2 * margin <= inside.height();
     };
-    while (!fits(f) && f.pointSizeF() > 6.5) {
+    while (!fits(f) && f.pointSizeF() > kSmallest_Font) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         txContact->setFont(f);
     }
+    txContact->setVerticalScrollBarPolicy(fits(f) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void fmGeneral_Record::Set_Grid_Layout() {

@@ -29,7 +29,7 @@
 Individual_History_Model::Individual_History_Model(QObject* parent)
     : QAbstractTableModel(parent),
       m_rows(
-          this, [](const QSqlRecord& r, qint64) { return Individual_History_Row_Of(r); },
+          this, [](const QVariantList& r, qint64) { return Individual_History_Row_Of(r); },
           [this](qint64 first, qint64 last) { emit dataChanged(index(int(first), 0), index(int(last), 5)); }) {
     m_rows.setPageRows(kPageRows);
 }
@@ -183,6 +183,7 @@ QPushButton* button(QWidget* parent, const char* name, int left, int width, quin
 fmIndividual_Record::fmIndividual_Record() : WorkingScreen(ScreenCode::Individual_Record, "fmIndividual_Record") {
     Frame1 = Borderless_Frame(this, "Frame1", gColor_Form_Back);
     Frame1->setFixedSize(Twips(11520), Twips(8055));
+    Keep_Whole(Frame1, Twips(600));
 
     buRevise = button(Frame1, "buRevise", 7680, 975, kWhite);
     buPrint = button(Frame1, "buPrint", 9000, 735, kYellow);
@@ -298,6 +299,8 @@ void fmIndividual_Record::Form_Load() {
     Set_Form_Fonts(this);
     Set_Form_Back(this, gColor_Form_Back);
     Set_Form_Colours(this);
+    // The message label, always empty, paints nothing over the contact line it stands on.
+    laMsg->setAutoFillBackground(false);
     Image1->setPictureFile("\\Logo\\copyright_" + gLanguage_Tags[gLanguage] + "(tallowin).bmp");
     laContact->setText(gContact_Line);
     Close_Other_Child_Forms(quint8(ScreenCode::Individual_Record));
@@ -351,7 +354,6 @@ void fmIndividual_Record::Get_String() {
     // Each field is announced by its caption, with its unit where it has one.
     const std::pair<QWidget*, QString> names[] = {
         {txInstall_Region, laInstall_Region->text()},
-        {cobSerial_No, laSerial_No->text()},
         {txApplication, laApplication->text()},
         {txInstall_Date, laInstall_Date->text()},
         {txReplenishing_Volume, laReplenishing_Volume->text() + " (" + laG->text() + ")"},
@@ -367,9 +369,9 @@ void fmIndividual_Record::Get_String() {
         {txActive_Setting, laActive_Setting->text()},
         {txApproval_By, laApproval_By->text()},
         {fGrid1, Get_Res_Text(224)},
-        {laContact, Get_Res_Text(57)},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(name);
+    Name_List(cobSerial_No, laSerial_No->text());
 }
 
 QStringList fmIndividual_Record::gridTitles() const {

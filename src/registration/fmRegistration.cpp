@@ -126,6 +126,7 @@ fmRegistration::fmRegistration() : WorkingScreen(ScreenCode::Registration, "fmRe
 void fmRegistration::buildControls() {
     Frame1 = make<QFrame>(this, "Frame1");
     place(Frame1, 0, 0, 14400, 7575);
+    Keep_Whole(Frame1, 600 / kTwips);
 
     // Search row.
     Frame4 = make<QFrame>(Frame1, "Frame4");

@@ -118,6 +118,46 @@ void Fit_Popup_To_Entries(QComboBox* list) {
     fit();
 }
 
+#include <QLabel>
+
+void Name_List(QComboBox* list, const QString& name, bool ownLabel) {
+    list->setAccessibleName(name);
+    if (QLineEdit* edit = list->lineEdit()) edit->setAccessibleName(name);
+    QWidget* parent = list->parentWidget();
+    if (!ownLabel || !parent) return;
+    const QString labelName = list->objectName() + QStringLiteral("_Name");
+    auto* label = parent->findChild<QLabel*>(labelName, Qt::FindDirectChildrenOnly);
+    if (!label) {
+        label = new QLabel(parent);
+        label->setObjectName(labelName);
+        label->hide();
+        label->setBuddy(list);
+    }
+    label->setText(name);
+}
+
+namespace {
+class Event_Watch : public QObject {
+public:
+    Event_Watch(QObject* watched, QEvent::Type type, std::function<void()> handler)
+        : QObject(watched), m_type(type), m_handler(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == m_type) m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_handler;
+};
+}  // namespace
+
+void On_Event(QObject* watched, QEvent::Type type, std::function<void()> handler) {
+    new Event_Watch(watched, type, std::move(handler));
+}
+
 void Keep_Typed_Text(QComboBox* list) {
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);

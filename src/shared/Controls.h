@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <functional>
 
 // Ties a button's, option's or check box's click handling to it. A command button runs it once per
@@ -33,6 +34,17 @@ void Show_From_Start(QWidget* box);
 // A list's drop-down is as wide as its longest entry (never narrower than the list), so no entry
 // shows cut in the middle.
 void Fit_Popup_To_Entries(QComboBox* list);
+
+// A list's name for a screen reader. On Linux a list is spoken by its current entry and named by
+// the labels it is labelled by (a label whose buddy it is), not by its accessible name: gives the
+// list and an editable list's text box this name, and, with `ownLabel`, a label of its own that only
+// a screen reader sees (for one of a column of lists under one heading, which no label of the screen
+// stands for alone). Call again when the language changes.
+void Name_List(QComboBox* list, const QString& name, bool ownLabel = false);
+
+// Runs `handler` whenever `watched` receives an event of this type, just before it handles it (the
+// event goes on as before).
+void On_Event(QObject* watched, QEvent::Type type, std::function<void()> handler);
 
 // An editable list whose text stays as the user typed it: nothing completes it, nothing typed is
 // added to the list, and neither Enter nor leaving the list chooses an entry equal to the text, so

@@ -1,6 +1,10 @@
 #include "shared/LongWork.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QLocale>
 #include <QPair>
 #include <array>
@@ -75,6 +79,7 @@ QString countText(Platform::ProgressUnit unit, qint64 done, qint64 total) {
         case ProgressUnit::Rows: return (known ? inLanguage(ofRows) : inLanguage(rows)).arg(d, t);
         case ProgressUnit::Pages: return (known ? inLanguage(ofPages) : inLanguage(pages)).arg(d, t);
         case ProgressUnit::Bytes: return (known ? inLanguage(ofBytes) : inLanguage(bytes)).arg(d, t);
+        case ProgressUnit::None: return {};
         case ProgressUnit::Items: break;
     }
     return known ? inLanguage(ofItems).arg(d, t) : inLanguage(items).arg(d);
@@ -107,6 +112,39 @@ void Install_Long_Work() {
     Platform::setProgressCountText(countText);
 }
 
+bool Run_Long_Statements(const QString& path, const QStringList& statements, Platform::Progress& progress,
+                         QString* why) {
+    why->clear();
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_busy_timeout(h, 5000);
+    // The engine looks at the progress now and then within each statement; a cancel interrupts it.
+    sqlite3_progress_handler(
+        h, 200000, [](void* p) { return static_cast<Platform::Progress*>(p)->keepAlive() ? 0 : 1; }, &progress);
+    auto run = [&](const QString& sql) {
+        if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        if (!progress.cancelled()) *why = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    };
+    bool ok = run(QStringLiteral("BEGIN IMMEDIATE"));
+    if (ok) {
+        for (const QString& sql : statements) {
+            if (!(ok = run(sql))) break;
+            if (!(ok = progress.add())) break;
+        }
+        if (ok) progress.setCancellable(false);
+        ok = ok && run(QStringLiteral("COMMIT"));
+        if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    sqlite3_close(h);
+    return ok;
+}
+
 QString Get_Work_Text(Work_Text t) {
     switch (t) {
         case Work_Text::Backup_Copy:
@@ -125,9 +163,6 @@ QString Get_Work_Text(Work_Text t) {
         case Work_Text::Restore_Tables:
             return inLanguage({"Restoring the tables…", "正在還原資料表…", "正在还原数据表…",
                                "Restaurando las tablas…"});
-        case Work_Text::Restore_Settings:
-            return inLanguage({"Starting on the restored data…", "正在以還原的資料重新啟動…",
-                               "正在以还原的数据重新启动…", "Iniciando con los datos restaurados…"});
         case Work_Text::Index_Creation:
             return inLanguage({"Indexing the history (once only)…", "正在建立歷史記錄的索引（僅此一次）…",
                                "正在建立历史记录的索引（仅此一次）…",

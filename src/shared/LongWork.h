@@ -28,6 +28,16 @@ void Run_Or_Keep(const std::function<void()>& write, const QString& key = QStrin
 // Every progress holds the writers while it lives, and its counts read in the current language.
 void Install_Long_Work();
 
+namespace Platform {
+class Progress;
+}
+
+// Runs `statements` in one transaction on a connection of its own to the database file `path`, the
+// windows repainting meanwhile, with one count per statement on `progress`. False when one failed
+// or the user cancelled; nothing is then changed and `why` says why ("" for a cancel).
+bool Run_Long_Statements(const QString& path, const QStringList& statements, Platform::Progress& progress,
+                         QString* why);
+
 // What a progress says the work is doing, in the current language.
 enum class Work_Text {
     Backup_Copy,      // the database is copied
@@ -35,7 +45,6 @@ enum class Work_Text {
     Restore_Check,    // the copy is checked
     Restore_Mend,     // its empty texts are mended
     Restore_Tables,   // the tables are copied row by row (a backup of an older layout)
-    Restore_Settings, // the program starts again on the restored data
     Index_Creation,   // the history's indexes are made, once
     Level_Check,      // every lubricator's balance and E.T.R.
     Finding_Rows,     // a grid finds the rows of a far part of a long list

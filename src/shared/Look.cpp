@@ -283,45 +283,43 @@ QRect occupied(const QWidget* w) {
     return QRect(g.left(), g.top(), text, g.height());
 }
 
-// A label placed by hand whose caption is wider than the label grows into the free room beside it,
-// up to the next control on its row or the edge of its parent: to the left when its text is
-// right-aligned, to both sides when it is centred, else to the right.
-void widenIntoFreeRoom(QLabel* label) {
-    QWidget* parent = label->parentWidget();
-    if (!parent || parent->layout() || label->wordWrap()) return;
-    const int need = label->sizeHint().width();
-    QRect r = label->geometry();
-    if (need <= r.width()) return;
+// A control placed by hand whose caption is `missing` pixels wider than its room grows into the free
+// room beside it, up to the next control on its row or the edge of its parent: to the left when its
+// text is right-aligned, to both sides when it is centred, else to the right.
+void widenIntoFreeRoom(QWidget* control, int missing, Qt::Alignment align) {
+    QWidget* parent = control->parentWidget();
+    if (!parent || parent->layout() || missing <= 0) return;
+    QRect r = control->geometry();
+    const int need = r.width() + missing;
     constexpr int gap = 2;
     int left = 0, right = parent->width() - 1;
     for (const QWidget* s : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (s == label || s->isHidden()) continue;
+        if (s == control || s->isHidden()) continue;
         const QRect g = occupied(s);
         if (g.bottom() < r.top() || g.top() > r.bottom()) continue;
         if (g.right() < r.left()) left = qMax(left, g.right() + 1 + gap);
         if (g.left() > r.right()) right = qMin(right, g.left() - 1 - gap);
     }
-    const int missing = need - r.width();
-    if (label->alignment() & Qt::AlignRight) {
+    if (align & Qt::AlignRight) {
         r.setLeft(qMax(left, r.left() - missing));
-    } else if (label->alignment() & Qt::AlignHCenter) {
+    } else if (align & Qt::AlignHCenter) {
         r.setLeft(qMax(left, r.left() - missing / 2));
         r.setRight(qMin(right, r.left() + need - 1));
         r.setLeft(qMax(left, r.right() + 1 - need));
     } else {
         r.setRight(qMin(right, r.right() + missing));
     }
-    label->setGeometry(r);
+    control->setGeometry(r);
 }
 }  // namespace
 
 namespace {
-// Whether a control's caption is wider than the room it is drawn in. A push button's size hint
-// keeps the style's minimum width and an option's the focus frame's margin: neither is room the
-// caption needs.
-bool captionTooWide(const QWidget* control) {
+// How many pixels a control's caption is wider than the room it is drawn in (0 or less: it fits).
+// A push button's size hint keeps the style's minimum width and an option's the focus frame's
+// margin: neither is room the caption needs.
+int captionMissing(const QWidget* control) {
     auto* b = qobject_cast<const QAbstractButton*>(control);
-    if (!b) return control->sizeHint().width() > control->width();
+    if (!b) return control->sizeHint().width() - control->width();
     QStyleOptionButton o;
     o.initFrom(b);
     o.text = b->text();
@@ -333,19 +331,23 @@ bool captionTooWide(const QWidget* control) {
     if (qobject_cast<const QPushButton*>(b)) {
         if (!b->icon().isNull()) need += b->iconSize().width() + 4;
         const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
-        return need > style->subElementRect(QStyle::SE_PushButtonContents, &o, b).width() - margin;
+        return need - (style->subElementRect(QStyle::SE_PushButtonContents, &o, b).width() - margin);
     }
     const bool option = qobject_cast<const QRadioButton*>(b);
-    if (!option && !qobject_cast<const QCheckBox*>(b)) return b->sizeHint().width() > b->width();
-    return need > style->subElementRect(option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, b)
+    if (!option && !qobject_cast<const QCheckBox*>(b)) return b->sizeHint().width() - b->width();
+    return need - style->subElementRect(option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, b)
                       .width();
 }
 }  // namespace
 
 void Fit_Label_Text(QWidget* control) {
-    if (auto* label = qobject_cast<QLabel*>(control)) widenIntoFreeRoom(label);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (!label->wordWrap()) widenIntoFreeRoom(label, captionMissing(label), label->alignment());
+    } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+        widenIntoFreeRoom(control, captionMissing(control), Qt::AlignLeft);
+    }
     QFont f = control->font();
-    while (captionTooWide(control) && f.pointSizeF() > 6.5) {
+    while (captionMissing(control) > 0 && f.pointSizeF() > kSmallest_Font) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         control->setFont(f);
     }

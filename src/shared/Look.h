@@ -92,9 +92,12 @@ void Map_Designed_Fonts();
 // every control that keeps its designed font).
 void Set_Language_Font();
 
+// The smallest size a caption or a shown text is drawn in, in points.
+constexpr double kSmallest_Font = 7;
+
 // A caption too wide for its control is not cut: a label placed by hand first grows into the free
 // room beside it (towards the side its text is aligned away from); what still does not fit gets a
-// smaller font (down to 6.5 points).
+// smaller font (down to kSmallest_Font).
 void Fit_Label_Text(QWidget* control);
 
 // The width a grid column needs to show its title whole on one line in the header's font.

@@ -1,10 +1,14 @@
 #pragma once
 // Backup and restore of the database.
 //
-// A backup is a consistent copy of the open database made with SQLite's online backup, written
-// under a temporary name beside the chosen file and renamed onto it only once it is complete.
-// A restore first checks the chosen file, then replaces the rows of the ten tables of the live
-// database with those of the backup in one transaction: either all ten are replaced or none.
+// A backup is a byte copy of the database file taken while the program holds a read transaction
+// on it (no writer can commit meanwhile), written under a temporary name beside the chosen file and
+// renamed onto it only once it is complete and on the disk.
+// A restore first checks the chosen file. A backup with the live database's own schema (every
+// backup this program makes) is copied beside the live file, checked, its empty texts mended, and
+// renamed over the live file in one step. A backup of an older layout has the rows of its ten tables
+// copied into the live database in one transaction. Either way the live database is replaced whole
+// or not at all, whenever the work stops.
 #include <QString>
 #include <functional>
 
@@ -17,6 +21,7 @@ bool Same_File(const QString& a, const QString& b);
 // Copies the live database (through gConn when it is open, else from the file) onto `target`.
 // Nothing is copied when `target` is the live file itself. False (with the reason) when the copy
 // failed; a file of that name is then left as it was and no partial file remains.
+// The copy shows its progress (bytes) and can be cancelled; `why` is then empty.
 bool Backup_Database(const QString& live, const QString& target, QString* why = nullptr);
 
 // What the check of a chosen backup file found.
@@ -47,10 +52,30 @@ QString Backup_Refusal_Text(const Backup_Verdict& v);
 // The ten tables a restore replaces, in the order it replaces them.
 const QStringList& Restored_Tables();
 
-// Replaces every row of the ten tables of `live` by the rows of the same tables in `backup`, in one
-// transaction; gConn must be closed. Columns are copied by name with their values as stored, except
-// that a Null in a text column becomes an empty text. `afterTable` (may be empty) runs after each
-// table is copied, inside the transaction. False (with the reason) when anything failed: the live
-// database is then as it was.
-bool Restore_Database(const QString& backup, const QString& live, QString* why = nullptr,
-                      const std::function<void(const QString& table)>& afterTable = {});
+enum class Restore_Result {
+    Restored,
+    Refused,    // the backup failed its check (the verdict says why)
+    Cancelled,  // the user stopped it
+    Failed      // something else went wrong (the reason says what)
+};
+
+struct Restore_Steps {
+    // Runs after each step: "copied", "checked", "mended", "synced", "renamed" on the file path; each
+    // table's name (inside the transaction) on the table path.
+    std::function<void(const QString& step)> after;
+};
+
+// Replaces the data of `live` with that of `backup`, after checking it as Check_Backup_File does;
+// gConn must be closed. The data comes back as stored, except that a Null in a text column becomes
+// an empty text; a backup of an older layout has its columns copied by name. The work shows its
+// progress and can be cancelled until the live file is replaced. Unless Restored, the live database
+// is as it was (also when the process is killed at any moment).
+Restore_Result Restore_Database(const QString& backup, const QString& live, Backup_Verdict* verdict = nullptr,
+                                QString* why = nullptr, const Restore_Steps& steps = {});
+
+// Removes what a restore that was stopped midway (the program killed) left beside `live`.
+void Remove_Restore_Leftovers(const QString& live);
+
+// Whether `backup`'s schema is that of the live database file `live` (the restore then replaces
+// the file).
+bool Same_Schema(const QString& backup, const QString& live);

@@ -60,6 +60,9 @@ MDIForm1::MDIForm1() {
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIClient");
     m_area->setViewMode(QMdiArea::SubWindowView);
+    // A screen larger than the work area (a small display) is scrolled into view.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     Screens::setHost(m_area);
     Register_Screens();
@@ -279,6 +282,8 @@ bool MDIForm1::MDIForm_Load() {
         return false;
     }
     const bool putBack = recovery == Upload_Recovery::Put_Back;
+    // A restore that was stopped midway (the program killed) left its copy of the backup.
+    Remove_Restore_Leftovers(Database_Path());
 
     // 8. Flags.
     gRS_Registration_List_Made = gBoard_Print_Table_Made = gRecord_View_Made = gRS_Individual_Record_Made = false;
@@ -520,7 +525,7 @@ void MDIForm1::mUserManual_Click() { openDocumentFromMenu(7); }
 // ---- backup and restore --------------------------------------------------------------------------
 
 void MDIForm1::mBackup_Click() {
-    // The online backup reads the open database, so gConn stays open and monitoring goes on.
+    // The copy reads the open database, so gConn stays open and monitoring goes on once it is done.
     gCopy_From = Database_Path();
     const QString folder = Platform::programFolder() + "/Backup";
     QDir().mkpath(folder);
@@ -530,6 +535,7 @@ void MDIForm1::mBackup_Click() {
     gCopy_To = chosen;
     QString why;
     if (!Backup_Database(gCopy_From, gCopy_To, &why)) {
+        if (why.isEmpty()) return;  // cancelled: an earlier backup of that name is kept
         qWarning("Backup to %s failed: %s", qPrintable(gCopy_To), qPrintable(why));
         Platform::MsgBox(With_Detail(Get_Res_Text(140) + Get_Res_Text(120) + "\n" +
                                          Get_Shell_Message(Shell_Message::Backup_Failed),
@@ -539,6 +545,8 @@ void MDIForm1::mBackup_Click() {
 }
 
 void MDIForm1::mRestore_Click() {
+    // The timer's and the gateway's writes wait until the program runs on the restored data.
+    Hold_Writers hold;
     fmComm* comm = fmComm::instance();
     const bool monitoring = comm->Timer2.enabled();
     const QString chosen =
@@ -546,26 +554,28 @@ void MDIForm1::mRestore_Click() {
     gCopy_From = chosen;
     gCopy_To = Database_Path();
     if (!gCopy_From.isEmpty() && !Same_File(gCopy_From, gCopy_To)) {
-        // Restore error !
-        auto refuse = [&](const QString& reason) {
-            Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
-                             Platform::Icon::Exclamation, Get_Res_Text(122));
-        };
-        const Backup_Verdict verdict = Check_Backup_File(gCopy_From, gCopy_To);
-        if (verdict.kind != Backup_Check::Ok) {
-            qWarning("Restore from %s refused: %s", qPrintable(gCopy_From), qPrintable(verdict.detail));
-            refuse(Backup_Refusal_Text(verdict));
-            return;
-        }
         comm->Timer2.setEnabled(false);
         gConn.close();
+        Backup_Verdict verdict;
         QString why;
-        if (!Restore_Database(gCopy_From, gCopy_To, &why)) {
-            qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
+        const Restore_Result result = Restore_Database(gCopy_From, gCopy_To, &verdict, &why);
+        if (result != Restore_Result::Restored) {
+            // The live database is as it was: the program goes on with it.
             QString reopen;
             if (!gConn.open(gCopy_To, &reopen)) qWarning("The database cannot be reopened: %s", qPrintable(reopen));
             comm->Timer2.setEnabled(monitoring);
-            refuse(With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why));
+            if (result == Restore_Result::Cancelled) return;
+            // Restore error !
+            QString reason;
+            if (result == Restore_Result::Refused) {
+                qWarning("Restore from %s refused: %s", qPrintable(gCopy_From), qPrintable(verdict.detail));
+                reason = Backup_Refusal_Text(verdict);
+            } else {
+                qWarning("Restore from %s failed: %s", qPrintable(gCopy_From), qPrintable(why));
+                reason = With_Detail(Get_Shell_Message(Shell_Message::Restore_Failed), why);
+            }
+            Platform::MsgBox(Get_Res_Text(141) + Get_Res_Text(120) + "\n" + reason, Platform::Buttons::OK,
+                             Platform::Icon::Exclamation, Get_Res_Text(122));
             return;
         }
         // The pre-warning flags in memory described the database that was replaced.

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "registration/Register.h"
+#include "shared/Controls.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
 
@@ -32,6 +33,25 @@ int idx(ScreenCode c) { return int(c); }
 WorkingScreen::WorkingScreen(ScreenCode code, const QString& formName) : m_code(code) {
     setObjectName(formName);
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void WorkingScreen::Keep_Whole(QWidget* frame, int above) {
+    const bool first = !m_frame;
+    m_frame = frame;
+    m_above = above;
+    if (first) {
+        On_Event(frame, QEvent::Resize, [this] { fitWhole(); });
+        On_Event(this, QEvent::ParentChange, [this] { fitWhole(); });  // its move into the work area
+    }
+    fitWhole();
+}
+
+void WorkingScreen::fitWhole() {
+    if (!m_frame) return;
+    const QSize whole(m_frame->width(), m_frame->height() + m_above);
+    setMinimumSize(whole);
+    // A maximised screen fills its window in the work area, which keeps it whole.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setMinimumSize(whole);
 }
 
 void WorkingScreen::load() {

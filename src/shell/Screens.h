@@ -34,14 +34,23 @@ public:
     void unload();
     bool isUnloading() const { return m_unloading; }
 
+    // The screen is never smaller than its main frame with `above` pixels of room over it (what its
+    // centring keeps there), however small the main window is: a work area smaller than that
+    // scrolls. Follows the frame's size.
+    void Keep_Whole(QWidget* frame, int above);
+
 protected:
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
 
 private:
+    void fitWhole();
+
     ScreenCode m_code;
     bool m_loaded = false;
     bool m_unloading = false;
+    QPointer<QWidget> m_frame;
+    int m_above = 0;
 };
 
 namespace Screens {

@@ -15,6 +15,7 @@ fmHome_Page::fmHome_Page() : WorkingScreen(ScreenCode::Home_Page, "fmHome_Page")
     Set_Form_Back(this, Qt::white);
     Frame1 = Borderless_Frame(this, "Frame1", Qt::white);
     Frame1->setFixedSize(Twips(12015), Twips(8535));
+    Keep_Whole(Frame1, 0);
 
     Image1 = new PictureBox(Frame1, "Image1");
     Place_Twips(Image1, 120, 240, 11775, 2250);

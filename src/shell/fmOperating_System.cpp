@@ -30,6 +30,7 @@ fmOperating_System::fmOperating_System() : WorkingScreen(ScreenCode::Guidebook, 
     Set_Form_Back(this, Qt::white);
     Frame1 = Borderless_Frame(this, "Frame1", Qt::white);
     Frame1->setFixedSize(Twips(11535), Twips(8160));
+    Keep_Whole(Frame1, 0);
 
     Image1 = new PictureBox(Frame1, "Image1");
     Place_Twips(Image1, 120, 360, 11250, 6585);

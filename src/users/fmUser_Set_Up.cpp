@@ -123,6 +123,7 @@ fmUser_Set_Up::fmUser_Set_Up() : WorkingScreen(ScreenCode::User_Set_Up, "fmUser_
     Frame1->setObjectName("Frame1");
     Frame1->setFrameShape(QFrame::NoFrame);
     Frame1->resize(kFrameWidth, 2 * kGroupHeight + kGroupGap + 84);
+    Keep_Whole(Frame1, 40);
 
     // The two frames share one layout: six boxes on the left, the note, the two named persons and
     // the staff list on the right.

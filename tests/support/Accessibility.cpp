@@ -1,6 +1,7 @@
 #include "support/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -22,8 +23,13 @@
 #include <QStyleOption>
 #include <QTableView>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "shared/Picture.h"
@@ -85,15 +91,42 @@ QString describe(const QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+QAccessibleInterface* accessible(QObject* o) { return o ? QAccessible::queryAccessibleInterface(o) : nullptr; }
+
+// The names of the labels a control is labelled by (its Label relations), in their order.
+QStringList labelsOf(QAccessibleInterface* a) {
+    QStringList labels;
+    if (!a) return labels;
+    for (const auto& [label, relation] : a->relations(QAccessible::Label))
+        if (label && (relation & QAccessible::Label)) {
+            const QString t = stripMnemonic(label->text(QAccessible::Name));
+            if (!t.isEmpty()) labels << t;
+        }
+    return labels;
+}
+
+// What a label shows, as plain text.
+QString shownText(const QLabel* l) {
+    QString text = l->text();
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        text = doc.toPlainText();
+    }
+    return stripMnemonic(text);
+}
+
+}  // namespace
+
 QString Accessible_Name_Of(QWidget* w) {
-    QString name = w->accessibleName().simplified();
-    if (!name.isEmpty()) return name;
-    // As Qt's accessibility does: the label among the control's siblings whose buddy it is.
-    if (const QWidget* parent = w->parentWidget())
-        for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (l->buddy() == w) return stripMnemonic(l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return stripMnemonic(b->text());
-    return {};
+    QAccessibleInterface* a = accessible(w);
+    if (!a) return {};
+    // A list is spoken by its current entry; only its labels tell it apart.
+    if (qobject_cast<QComboBox*>(w)) return labelsOf(a).join(' ');
+    const QString name = stripMnemonic(a->text(QAccessible::Name));
+    return name.isEmpty() ? labelsOf(a).join(' ') : name;
 }
 
 QStringList Missing_Accessible_Names(QWidget* screen) {
@@ -103,6 +136,13 @@ QStringList Missing_Accessible_Names(QWidget* screen) {
         const QWidget* page;
     };
     QHash<QString, QList<Named>> byName;
+    const auto add = [&](QWidget* w, const QString& name, const QWidget* owner) {
+        const QWidget* page = pageOf(w, screen);
+        for (const Named& other : byName.value(name))
+            if ((!other.page || !page || other.page == page) && other.control != owner)
+                faults << QString("%1 and %2: both named \"%3\"").arg(describe(other.control), describe(w), name);
+        byName[name].append({w, page});
+    };
     for (QWidget* w : screen->findChildren<QWidget*>()) {
         if (hiddenByScreen(w, screen) || isPartOfCompound(w, screen)) continue;
         if (isPicture(w)) {
@@ -110,17 +150,41 @@ QStringList Missing_Accessible_Names(QWidget* screen) {
                 faults << QString("picture %1: no name and no description").arg(describe(w));
             continue;
         }
+        QAccessibleInterface* a = accessible(w);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            // What a label shows is read out: as its name, its description or its value.
+            const QString shown = shownText(l);
+            if (shown.isEmpty() || !a) continue;
+            const QString read = (a->text(QAccessible::Name) + ' ' + a->text(QAccessible::Description) + ' ' +
+                                  a->text(QAccessible::Value)).simplified();
+            if (!stripMnemonic(read).contains(shown))
+                faults << QString("%1: shows \"%2\", a screen reader reads \"%3\"").arg(describe(w), shown, read);
+            continue;
+        }
         if (!takesInputOrShowsResult(w)) continue;
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            // Spoken by its current entry: its name comes from the labels it is labelled by.
+            const QString name = Accessible_Name_Of(w);
+            if (name.isEmpty()) {
+                faults << QString("%1: no label relation (only its entry \"%2\" is read)").arg(describe(w), list->currentText());
+                continue;
+            }
+            add(w, name, nullptr);
+            if (QLineEdit* edit = list->lineEdit()) {
+                const QString editName = a && a->childCount() > 1 && a->child(1)
+                                             ? stripMnemonic(a->child(1)->text(QAccessible::Name))
+                                             : QString();
+                if (editName.isEmpty()) faults << QString("%1: its text box has no name").arg(describe(w));
+                else add(edit, editName, w);
+            }
+            continue;
+        }
         const QString name = Accessible_Name_Of(w);
         if (name.isEmpty()) {
             faults << QString("%1: no accessible name").arg(describe(w));
             continue;
         }
-        const QWidget* page = pageOf(w, screen);
-        for (const Named& other : byName.value(name))
-            if (!other.page || !page || other.page == page)
-                faults << QString("%1 and %2: both named \"%3\"").arg(describe(other.control), describe(w), name);
-        byName[name].append({w, page});
+        add(w, name, nullptr);
     }
     return faults;
 }
@@ -162,6 +226,7 @@ std::pair<int, int> needAndRoom(const QWidget* w, const QFont& f) {
         const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
         return {need, inside.width() - margin};
     }
+    if (auto* b = qobject_cast<const QToolButton*>(w)) return {b->sizeHint().width(), b->width()};
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         QStyleOptionButton o;
         o.initFrom(b);
@@ -202,6 +267,51 @@ QRect drawnAt(const QWidget* w) {
     return QRect(g.left(), top, text, h);
 }
 
+// The smallest size a caption is drawn in.
+constexpr double kSmallest = 7;
+
+// The calculator's two long notes, drawn in their designed 6.75 points in English and Chinese.
+bool designedSmaller(const QWidget* w) {
+    const QString name = w->objectName();
+    return (name == QLatin1String("laDescription1") || name == QLatin1String("laDescription2")) &&
+           qFuzzyCompare(w->font().pointSizeF(), 6.75);
+}
+
+// Controls that keep a designed font of their own in place of the screens' 8 points: the
+// calculator's moisture boxes, caution and description notes (every element of an array carries
+// the array's name).
+bool keepsDesignedFont(const QWidget* w) {
+    QString name = w->objectName();
+    const int bracket = name.indexOf('(');
+    if (bracket > 0) name.truncate(bracket);
+    static const QStringList names = {"ckMoisture1", "ckMoisture2", "laCaution1", "laCaution2",
+                                      "laDescription1", "laDescription2"};
+    return names.contains(name);
+}
+
+// Whether the last line holding text of a multi-line text box ends below the box's inside.
+bool textEndsBelow(const QAbstractScrollArea* box) {
+    const auto endsBelow = [box](QTextDocument* doc, const std::function<QRect(const QTextCursor&)>& at) {
+        QTextBlock b = doc->lastBlock();
+        while (b.isValid() && b.text().trimmed().isEmpty()) b = b.previous();
+        if (!b.isValid()) return false;
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::EndOfBlock);
+        return at(c).bottom() >= box->viewport()->height();
+    };
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return endsBelow(e->document(), [e](const QTextCursor& c) { return e->cursorRect(c); });
+    if (auto* e = qobject_cast<const QTextEdit*>(box))
+        return endsBelow(e->document(), [e](const QTextCursor& c) { return e->cursorRect(c); });
+    return false;
+}
+
+// Whether sibling `a` is painted after (over) sibling `b`.
+bool paintedAbove(const QWidget* a, const QWidget* b) {
+    const QObjectList& order = a->parentWidget()->children();
+    return order.indexOf(a) > order.indexOf(b);
+}
+
 }  // namespace
 
 QStringList Cut_Captions(QWidget* screen) {
@@ -223,7 +333,9 @@ QStringList Cut_Captions(QWidget* screen) {
             } else {
                 const auto [need, room] = needAndRoom(w, w->font());
                 if (need > room) faults << QString("%1 is cut: %2 px in %3").arg(what).arg(need).arg(room);
-                if (w->font().pointSizeF() < 8) {
+                if (w->font().pointSizeF() < kSmallest && !designedSmaller(w))
+                    faults << QString("%1 is drawn below %2 pt").arg(what).arg(kSmallest);
+                if (w->font().pointSizeF() < 8 && !keepsDesignedFont(w)) {
                     QFont normal = w->font();
                     normal.setPointSizeF(8);
                     const auto [needAt8, roomAt8] = needAndRoom(w, normal);
@@ -237,13 +349,20 @@ QStringList Cut_Captions(QWidget* screen) {
             for (QWidget* s : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (s == l || s->isHidden() || !s->isWidgetType()) continue;
                 auto* other = qobject_cast<QLabel*>(s);
-                if (other && (plain(other->text()).trimmed().isEmpty() || !other->pixmap().isNull() || s < l)) continue;
-                const QRect theirs = other ? drawnAt(s) : s->geometry();
+                // An empty label hides a caption only where it fills its background over it.
+                const bool empty = other && plain(other->text()).trimmed().isEmpty();
+                if (empty && !(other->autoFillBackground() && paintedAbove(s, l))) continue;
+                if (other && !empty && (!other->pixmap().isNull() || s < l)) continue;
+                const QRect theirs = other && !empty ? drawnAt(s) : s->geometry();
                 if (mine.intersects(theirs))
                     faults << QString("%1 \"%2\" %3 overlaps %4 %5")
                                   .arg(l->objectName(), plain(text), rectText(mine), s->objectName(), rectText(theirs));
             }
         }
+        // The text of a text box that cannot be scrolled ends inside the box.
+        if (auto* box = qobject_cast<QAbstractScrollArea*>(w);
+            box && box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && textEndsBelow(box))
+            faults << QString("%1: its text is cut and cannot be scrolled").arg(w->objectName());
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             QHeaderView* header = nullptr;
             if (auto* t = qobject_cast<QTableView*>(view)) header = t->horizontalHeader();

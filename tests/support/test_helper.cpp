@@ -1,7 +1,7 @@
 // A child process for the backup and update tests, so that a test can kill work midway or run a writer beside
 // the backup:
-//   test_helper restore LIVE BACKUP        restores; after the third table it prints "midway" and
-//                                            waits to be killed
+//   test_helper restore LIVE BACKUP [STEP] restores; after STEP (the third table by default, "-" for
+//                                            none) it prints "midway" and waits to be killed
 //   test_helper levelcheck LIVE ROUNDS     runs the level check ROUNDS times, one day later each
 //                                            time, printing "round N" after each
 //   test_helper backup LIVE TARGET BYTES   backs up with files limited to BYTES; prints the outcome
@@ -34,14 +34,21 @@ int main(int argc, char** argv) {
     if (args.size() < 4) return 2;
     const QString mode = args[1];
     if (mode == "restore") {
-        QString why;
-        const bool ok = Restore_Database(args[3], args[2], &why, [](const QString& table) {
-            if (table != Restored_Tables().at(2)) return;
+        // After the step named (the third table by default; "-" for none) it prints "midway" and
+        // waits to be killed.
+        const QString wait = args.size() > 4 ? args[4] : Restored_Tables().at(2);
+        Restore_Steps steps;
+        steps.after = [&](const QString& step) {
+            if (step != wait) return;
             std::printf("midway\n");
             std::fflush(stdout);
             QThread::sleep(60);
-        });
-        std::printf("%s\n", ok ? "restored" : qPrintable("failed: " + why));
+        };
+        QString why;
+        Backup_Verdict verdict;
+        const Restore_Result r = Restore_Database(args[3], args[2], &verdict, &why, steps);
+        const bool ok = r == Restore_Result::Restored;
+        std::printf("%s\n", ok ? "restored" : qPrintable("failed: " + why + verdict.detail));
         return ok ? 0 : 1;
     }
     if (mode == "levelcheck") {
