@@ -672,7 +672,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
             QCOMPARE(r.total, fx.value("select count(*) from kv_history").toLongLong() + 17 + 19 + 2 + 2 + 1 + 1 + 1 + 1);
             QCOMPARE(last.value(copying), r.total);
         } else {
-            // The pages are checked while the copy is made and mended; the check may outlast both.
+            // The pages are checked while the copy is mended; the check may outlast the mending.
             QCOMPARE(r.labels.mid(0, 3), QStringList({checking, copying, mending}));
             QCOMPARE(last.value(copying), QFileInfo(b).size());
             QCOMPARE(last.value(mending), qint64(10));
