@@ -5,7 +5,7 @@
 
 struct LargeDatabase {
     int lubricators = 9999;
-    int history = 1000000;
+    qint64 history = 1000000;
 };
 
 // Writes the database to `path` (replacing it), starting from the plain template.

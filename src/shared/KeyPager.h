@@ -40,6 +40,9 @@ struct Keyed_Query {
 
 constexpr qint64 kKey_Stride = 128;
 
+// The values of the query's current row, in column order (the first `columns` of them when given).
+QVariantList Row_Values(const QSqlQuery& q, int columns = -1);
+
 class Key_Pager {
 public:
     // `total`: the rows of the result (counted by the caller).
@@ -54,7 +57,8 @@ public:
     qint64 distance(qint64 first, qint64 count) const;
     // Reads rows [first, first + count) (0-based, cut to the result) in order; `take` gets each row
     // with the selected columns first. Returns the rows read. Throws DbError.
-    using Take = std::function<void(const QSqlRecord&)>;
+    // A row is its values, the selected columns first.
+    using Take = std::function<void(const QVariantList&)>;
     qint64 read(qint64 first, qint64 count, const Take& take);
 
     // One step of gathering keys: about `rows` rows passed at database speed, from the end nearer
@@ -77,7 +81,10 @@ private:
     QString orderFrom(int column, bool backward) const;
     QSqlQuery& run(const QString& sql, const QVariantList& binds);
     qint64 countUpTo(const QString& from, const Segment& s, qint64 limit);
-    QVariantList keyOf(const QSqlRecord& r) const;
+    QVariantList keyOf(const QVariantList& row) const;
+    // The key of the row `skip` rows (1 or more) after `key` (before it when `backward`), found
+    // from the keys alone; empty when there is none.
+    QVariantList seek(const QVariantList& key, qint64 skip, bool backward);
     QString whereOf(const Segment& s) const;
     void keepRecent(qint64 position, const QVariantList& key);
     // The kept key nearest before `position` (-1: the start) and after it (m_total: the end).

@@ -79,9 +79,10 @@ void Keyed_Rows_Base::gatherAll() {
 bool Keyed_Rows_Base::reach(qint64 first, qint64 count, bool mayWait, qint64 wantedRow) {
     if (m_pager->distance(first, count) <= kNear) return true;
     if (!mayWait || m_serving) {
-        // Painting: the rows are found right after, and the grid is told.
-        m_wanted = wantedRow;
+        // Painting: the rows are found right after, and the grid is told. A grid paints from
+        // its top down: the first far row asked for is the top of the screen.
         if (!m_serveQueued) {
+            m_wanted = wantedRow;
             m_serveQueued = true;
             QTimer::singleShot(0, m_owner, [this, g = m_generation] {
                 m_serveQueued = false;
@@ -115,9 +116,8 @@ void Keyed_Rows_Base::serve() {
     const qint64 row = m_wanted;
     m_wanted = -1;
     if (!m_pager || row < 0 || row >= m_total) return;
-    const qint64 first = row / m_pageRows * m_pageRows;
-    const qint64 count = qMin<qint64>(m_pageRows, m_total - first);
+    const qint64 count = qMin<qint64>(m_pageRows, m_total - row);
     const quint64 g = m_generation;
-    if (!reach(first, count, true, row) || g != m_generation) return;
-    m_ready(first, first + count - 1);
+    if (!reach(row, count, true, row) || g != m_generation) return;
+    m_ready(qMax<qint64>(0, row - m_pageRows), qMin(m_total, row + 2 * m_pageRows) - 1);
 }
