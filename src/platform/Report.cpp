@@ -227,6 +227,7 @@ struct Report::Metrics {
         double latin = 0, wide = 0;        // one line's height (Latin text, text with Chinese)
         double oneLatin = 0, oneWide = 0;  // the height of a text of one line
         int field = -1;                    // text boxes: the field's number in the rows
+        QHash<QString, double> heights;    // texts of growing boxes measured last (values repeat)
     };
     std::unordered_map<const ReportControl*, Text> texts;
     QVector<int> growFields;  // fields that decide a detail row's height
@@ -412,12 +413,19 @@ QTextOption textOption(Qt::Alignment align) {
 
 double Report::textHeight(const ReportControl& c, const QString& text) const {
     if (text.isEmpty()) return 0;
-    const Metrics::Text& m = m_metrics->texts.at(&c);
-    if (plainLine(text) && m.fm.horizontalAdvance(text) <= c.width) return hasWideCharacters(text) ? m.oneWide : m.oneLatin;
-    QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
-    layout.setTextOption(textOption(c.align));
+    Metrics::Text& m = m_metrics->texts.at(&c);
+    if (const auto it = m.heights.constFind(text); it != m.heights.constEnd()) return *it;
     double h = 0;
-    for (double line : lineHeightsOf(layout, c.width)) h += line;
+    const bool wide = hasWideCharacters(text);
+    if (plainLine(text) && ((!wide && text.size() * m.fm.maxWidth() <= c.width) || m.fm.horizontalAdvance(text) <= c.width)) {
+        h = wide ? m.oneWide : m.oneLatin;
+    } else {
+        QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
+        layout.setTextOption(textOption(c.align));
+        for (double line : lineHeightsOf(layout, c.width)) h += line;
+    }
+    if (m.heights.size() >= 4096) m.heights.clear();
+    m.heights.insert(text, h);
     return h;
 }
 
@@ -508,13 +516,14 @@ bool Report::layoutSome(int rows) {
             m_pages.append(PageStart{QVariant(), m_nextRow, 0, false});
             m_cursor = bodyTop(int(m_pages.size()) - 1);
         }
-        m_lastMark = m_rows->mark();
         PageStart& page = m_pages.last();
-        if (page.rows == 0) page.mark = m_lastMark;
+        if (page.rows == 0) page.mark = m_rows->mark();
         ++page.rows;
         m_cursor += height;
         ++m_nextRow;
     }
+    // The next slice goes on after the last row read.
+    if (!end) m_lastMark = m_rows->mark();
     if (m_rows) m_rows->pause();
     if (end) {
         const int footer = m_metrics->reportFooter;
@@ -681,7 +690,7 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
     p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     const ReportFont* current = nullptr;
-    QFont font;
+    QFont font;  // for the device
     for (const Item& it : itemsOf(content)) {
         const ReportControl& c = *it.control;
         switch (c.type) {
@@ -690,12 +699,12 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
                 if (it.text.isEmpty()) break;
                 if (!current || current->name != c.font.name || current->size != c.font.size ||
                     current->bold != c.font.bold || current->italic != c.font.italic) {
-                    font = qfont(c.font, deviceDpi);
+                    font = QFont(qfont(c.font, deviceDpi), p.device());
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
                 // Only the lines the box shows are drawn: a cut text leaves nothing hidden behind.
-                QTextLayout layout(it.text, font, p.device());
+                QTextLayout layout(it.text, font);
                 layout.setTextOption(textOption(c.align));
                 const int lines = shownLines(layout, it.rect, c.canGrow);
                 for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(&p, it.rect.topLeft());
@@ -776,9 +785,9 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
             content.rows.append(values);
             content.rowIndex.append(row);
             placeBand(content, pb);
-            mark = m_rows->mark();
             if (++row % kRowsBetweenPauses == 0) {
                 // Nothing stays open while the progress lets events run.
+                mark = m_rows->mark();
                 m_rows->pause();
                 ok = tell(page, row);
                 if (ok) failed = !m_rows->seek(mark, true);

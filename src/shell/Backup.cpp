@@ -663,7 +663,7 @@ QByteArray stateOf(QFile& open, const QString& path) {
 }
 
 // The file path: a checked and mended copy of the backup takes the live file's place. The pages of
-// the backup are checked while the copy is made and mended.
+// the backup are checked while the copy is mended.
 Restore_Result restoreFile(const QString& backup, const QString& live, const QStringList& liveSchema,
                            Platform::Progress& progress, const Restore_Steps& steps, Backup_Verdict* verdict,
                            QString* why) {
@@ -683,11 +683,12 @@ Restore_Result restoreFile(const QString& backup, const QString& live, const QSt
     };
     std::optional<Page_Check> pages;
     try {
-        Page_Check& check = pages.emplace(backup);
         progress.setLabel(Get_Work_Text(Work_Text::Restore_Copy));
         progress.setUnit(Platform::ProgressUnit::Bytes);
         if (!copyFile(in, copy, progress, why)) throw DbError(*why, {});
         after("copied");
+        // The pages are checked while the copy is mended; the copy has brought the file into memory.
+        Page_Check& check = pages.emplace(backup);
         {
             Side_Connection c("Conn_KV3", uriOf(copy, "rw"), false);
             if (!c.isOpen()) throw DbError(c.error(), {});
@@ -904,7 +905,7 @@ Restore_Result Restore_Database(const QString& backup, const QString& live, Back
         try {
             c.exec("ATTACH DATABASE ? AS live", {uriOf(live, "ro")});
             c.follow(&progress);
-            // The file path checks the pages of its copy; the table path those of the file itself.
+            // The file path checks the pages while it mends its copy; the table path checks them first.
             found = openedVerdict(c, false, &sameSchema);
             if (found.kind == Backup_Check::Ok && !sameSchema) found = pagesVerdict(c);
             if (found.kind != Backup_Check::Ok) return Restore_Result::Refused;
