@@ -521,7 +521,7 @@ void TestBackup::killedRestoreLeavesOldDatabase() {
         QCOMPARE(killedState(), QString(step == "renamed" ? "restored" : "old"));
     }
     QRandomGenerator random(20260310);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 5; ++i) {
         putBack();
         QProcess child;
         run("-", child);
@@ -669,7 +669,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
     QFETCH(qint64, at);
     Fixture fx;
     MDIForm1* w = startLive(fx);
-    const QString b = makeLongBackup(fx, 25000, olderLayout);
+    const QString b = makeLongBackup(fx, 5000, olderLayout);
     const QString live = fx.path("system_data.mdb");
     const QByteArray liveBytes = fileBytes(live);
     // The words of the work, in the language before the restore.

@@ -48,7 +48,7 @@ constexpr qint64 kCopyChunk = 4 << 20;
 // Rows the table path copies between two counts.
 constexpr int kRowChunk = 20000;
 // Engine steps between two looks at the progress during one long statement.
-constexpr int kStepsPerLook = 200000;
+constexpr int kStepsPerLook = 50000;
 
 QString uriOf(const QString& path, const char* mode) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=" + mode;
