@@ -1,7 +1,5 @@
 #include "records/History.h"
 
-#include "shared/ReportRows.h"
-
 #include <QDate>
 #include <QSqlRecord>
 
@@ -9,6 +7,7 @@
 #include "platform/Progress.h"
 #include "shared/Db.h"
 #include "shared/LongWork.h"
+#include "shared/ReportRows.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
