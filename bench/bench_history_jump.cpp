@@ -27,43 +27,13 @@
 #include "shared/KeyPager.h"
 #include "shell/MDIForm1.h"
 #include "shell/Screens.h"
+#include "support/Bare.h"
 #include "support/Generate.h"
 #include "support/Timing.h"
 
 namespace {
 
-const char* kColumns =
-    "select history.auto_serial, history.serial_no, history.index_of_cause, history.cause_of_issues, "
-    "history.index_of_maintain, history.maintain_properly, history.description, history.active_setting, "
-    "history.maintenance_date, history.maintenance, history.grease_capacity_after, history.approval_by, "
-    "history.install_region, history.application, history.equipment_no, kv.rfid_code "
-    "from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no ";
-
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-// Runs a statement to its end with its values bound, reading every column.
-long bare(sqlite3* h, const QByteArray& sql, const QVariantList& binds) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql.constData(), sqlite3_errmsg(h));
-        return -1;
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        if (binds[i].typeId() == QMetaType::QString) {
-            const QByteArray b = binds[i].toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, b.constData(), -1, SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_int64(st, i + 1, binds[i].toLongLong());
-        }
-    }
-    long rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
 
 struct Jump {
     qint64 top;
@@ -85,12 +55,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : Shared_Large_Database();
-    if (source.isEmpty()) return 1;
-    Platform::setTestMode(true);
-    Platform::setProgramFolder(dir.path());
-    Platform::Script::begin();
-    const QString db = Working_Copy(source, dir.path());
+    const QString db = Prepare_Program_Folder(dir.path(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    if (db.isEmpty()) return 1;
     constexpr int runs = 9;
 
     MDIForm1 w;
@@ -164,7 +130,7 @@ int main(int argc, char** argv) {
     // The same rows through the program's own connection, read as values (no view rows made).
     double qtRead[2] = {1e300, 1e300};
     for (int o = 0; o < 2; ++o) {
-        Statement st(QString(kColumns) +
+        Statement st(QString(kHistory_Grid_Columns) +
                      (o == 0 ? "where history.auto_serial > ? order by history.auto_serial asc limit ?"
                              : "where (history.install_region, history.auto_serial) < (?, ?) "
                                "order by history.install_region desc, history.auto_serial desc limit ?"));
@@ -183,14 +149,14 @@ int main(int argc, char** argv) {
 
     sqlite3* h = nullptr;
     sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray lim = " limit " + QByteArray::number(shown);
-    const QByteArray seek[] = {
-        QByteArray(kColumns) + "where history.auto_serial > ? order by history.auto_serial asc" + lim,
-        QByteArray(kColumns) + "where (history.install_region, history.auto_serial) < (?, ?) "
+    const QString lim = " limit " + QString::number(shown);
+    const QString seek[] = {
+        QString(kHistory_Grid_Columns) + "where history.auto_serial > ? order by history.auto_serial asc" + lim,
+        QString(kHistory_Grid_Columns) + "where (history.install_region, history.auto_serial) < (?, ?) "
                                "order by history.install_region desc, history.auto_serial desc" + lim};
-    const QByteArray offset[] = {
-        QByteArray(kColumns) + "order by history.auto_serial asc" + lim + " offset ?",
-        QByteArray(kColumns) + "order by history.install_region desc, history.auto_serial desc" + lim + " offset ?"};
+    const QString offset[] = {
+        QString(kHistory_Grid_Columns) + "order by history.auto_serial asc" + lim + " offset ?",
+        QString(kHistory_Grid_Columns) + "order by history.install_region desc, history.auto_serial desc" + lim + " offset ?"};
     std::printf("general record grid, %lld history rows, %d rows shown (best of %d):\n", total, shown, runs);
     for (int o = 0; o < 2; ++o) {
         const Order_Result& res = results[o];
@@ -198,12 +164,12 @@ int main(int argc, char** argv) {
         for (const Jump& j : res.jumps) {
             QElapsedTimer t;
             t.start();
-            bare(h, seek[o], j.key);
+            Bare_Query_Values(h, seek[o], j.key);
             bareSeek = qMin(bareSeek, ms(t));
         }
         QElapsedTimer t;
         t.start();
-        bare(h, offset[o], {res.jumps.first().top});
+        Bare_Query_Values(h, offset[o], {res.jumps.first().top});
         const double bareOffset = ms(t);
         std::printf(" %s (%lld rows):\n", res.name, res.found);
         std::printf("  jump to the middle (rows read)      bare SQL %8.3f ms   program %8.3f ms   %.2f x\n", bareSeek,

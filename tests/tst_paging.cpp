@@ -183,7 +183,8 @@ void TestPaging::historyPagesFollowTheSearch() {
         if (stage == 2) gConn.exec("insert into kv_ref(serial_no, auto_id) values('c', 99)");
         const Record_Query q = Rows_Present_Now(Build_Record_Query(field, from, "", to));
         const Keyed_Query k = Keyed_Record_Query(q);
-        QCOMPARE(k.keyFrom.isEmpty(), stage > 0);
+        // The keys are passed over in the history alone only while every row joins one lubricator.
+        QCOMPARE(!k.keyFrom.isEmpty() && (!k.keyFromHolds || k.keyFromHolds()), stage == 0);
         QCOMPARE(k.key.size(), q.key.size() + (stage == 2 ? 1 : 0));
         // The plain query, ordered as the grid's own order with the register's row last.
         const QVariantList all = firstColumn(

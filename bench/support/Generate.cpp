@@ -174,8 +174,8 @@ QString Working_Copy(const QString& source, const QString& folder) {
     return db;
 }
 
-QString Prepare_Program_Folder(const QString& folder) {
-    const QString source = Shared_Large_Database();
+QString Prepare_Program_Folder(const QString& folder, const QString& given) {
+    const QString source = given.isEmpty() ? Shared_Large_Database() : given;
     if (source.isEmpty()) return {};
     Platform::setTestMode(true);
     Platform::setProgramFolder(folder);

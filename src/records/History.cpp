@@ -435,7 +435,10 @@ Keyed_Query Keyed_Record_Query(const Record_Query& q) {
     // A serial no. registered twice lists its rows twice: the register's row tells them apart.
     if (twice) k.key.append({"kv.rowid", q.key.last().descending});
     // Every row joins exactly one lubricator: the keys are found in the history alone.
-    if (!twice && !historyOfUnregistered()) k.keyFrom = " from kv_history history";
+    if (!twice) {
+        k.keyFrom = " from kv_history history";
+        k.keyFromHolds = [] { return !historyOfUnregistered(); };
+    }
     return k;
 }
 

@@ -22,9 +22,19 @@ QVariantList Row_Values(const QSqlQuery& q, int columns) {
     return values;
 }
 
-Key_Pager::Key_Pager(const Keyed_Query& q, qint64 total) : m_q(q), m_total(qMax<qint64>(0, total)), m_back(m_total) {
+Key_Pager::Key_Pager(const Keyed_Query& q, qint64 total, std::shared_ptr<Statement_Cache> statements)
+    : m_q(q), m_total(qMax<qint64>(0, total)), m_back(m_total), m_statements(std::move(statements)) {
+    if (!m_statements) m_statements = std::make_shared<Statement_Cache>();
     for (const Key_Column& c : m_q.key) m_keyColumns += ", " + c.column;
     if (m_q.keyFrom.isEmpty()) m_q.keyFrom = m_q.from;
+}
+
+const QString& Key_Pager::keyFrom() {
+    if (m_q.keyFromHolds) {
+        if (!m_q.keyFromHolds()) m_q.keyFrom = m_q.from;
+        m_q.keyFromHolds = nullptr;
+    }
+    return m_q.keyFrom;
 }
 
 Key_Pager::~Key_Pager() = default;
@@ -82,7 +92,7 @@ QString Key_Pager::whereOf(const Segment& s) const {
 }
 
 QSqlQuery& Key_Pager::run(const QString& sql, const QVariantList& binds) {
-    std::shared_ptr<Statement>& st = m_statements[sql];
+    std::shared_ptr<Statement>& st = (*m_statements)[sql];
     if (!st) st = std::make_shared<Statement>(sql);
     return st->run(binds);
 }
@@ -101,7 +111,7 @@ QVariantList Key_Pager::seek(const QVariantList& key, qint64 skip, bool backward
     QStringList columns;
     for (const Key_Column& c : m_q.key) columns << c.column;
     for (const Segment& s : segments(key, backward)) {
-        QSqlQuery& q = run("select " + columns.join(", ") + m_q.keyFrom + whereOf(s) + s.order + " limit 1 offset ?",
+        QSqlQuery& q = run("select " + columns.join(", ") + keyFrom() + whereOf(s) + s.order + " limit 1 offset ?",
                            m_q.binds + s.binds + QVariantList{skip - 1});
         QVariantList found;
         if (Next(q))
@@ -111,7 +121,7 @@ QVariantList Key_Pager::seek(const QVariantList& key, qint64 skip, bool backward
             m_passed += skip;
             return found;
         }
-        skip -= countUpTo(m_q.keyFrom, s, skip);
+        skip -= countUpTo(keyFrom(), s, skip);
         if (skip <= 0) break;
     }
     return {};

@@ -34,19 +34,25 @@ struct Keyed_Query {
     QVariantList binds;
     QVector<Key_Column> key;  // the order; its last column is unique in the result
     // The same rows from a cheaper source (without a join that removes none of them), used to
-    // gather keys; empty: `from`.
+    // pass over rows by their keys; empty: `from`. When `keyFromHolds` is given, it is asked once,
+    // when the first row is passed over, whether the cheaper source gives the same rows.
     QString keyFrom;
+    std::function<bool()> keyFromHolds;
 };
 
 constexpr qint64 kKey_Stride = 128;
+
+// Statements prepared once and kept by their text, for the pagers of one grid one after another.
+using Statement_Cache = QHash<QString, std::shared_ptr<Statement>>;
 
 // The values of the query's current row, in column order (the first `columns` of them when given).
 QVariantList Row_Values(const QSqlQuery& q, int columns = -1);
 
 class Key_Pager {
 public:
-    // `total`: the rows of the result (counted by the caller).
-    Key_Pager(const Keyed_Query& q, qint64 total);
+    // `total`: the rows of the result (counted by the caller). `statements`: where the statements
+    // are kept (the pager's own when none is given).
+    Key_Pager(const Keyed_Query& q, qint64 total, std::shared_ptr<Statement_Cache> statements = {});
     ~Key_Pager();
     Key_Pager(const Key_Pager&) = delete;
     Key_Pager& operator=(const Key_Pager&) = delete;
@@ -86,6 +92,7 @@ private:
     // from the keys alone; empty when there is none.
     QVariantList seek(const QVariantList& key, qint64 skip, bool backward);
     QString whereOf(const Segment& s) const;
+    const QString& keyFrom();
     void keepRecent(qint64 position, const QVariantList& key);
     // The kept key nearest before `position` (-1: the start) and after it (m_total: the end).
     std::pair<qint64, QVariantList> before(qint64 position) const;
@@ -101,5 +108,5 @@ private:
     qint64 m_back = 0;       // and from here to the end
     bool m_fromBack = false;  // the next step without a target gathers from the end
     qint64 m_passed = 0;
-    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    std::shared_ptr<Statement_Cache> m_statements;
 };

@@ -13,6 +13,8 @@ namespace {
 constexpr qint64 kNear = 4 * kKey_Stride;
 // A step of gathering keys while the program is idle takes about this long.
 constexpr qint64 kIdleStepNs = 8'000'000;
+// Keys are gathered from this long after a search on.
+constexpr int kIdleStartMs = 300;
 
 }  // namespace
 
@@ -33,8 +35,12 @@ void Keyed_Rows_Base::resetPager(const Keyed_Query* q, qint64 total) {
     m_pagesRead = 0;
     m_wanted = -1;
     m_total = q ? qMax<qint64>(0, total) : 0;
-    m_pager.reset(q && m_total > 0 ? new Key_Pager(*q, m_total) : nullptr);
-    if (m_pager) scheduleIdle();
+    m_pager.reset(q && m_total > 0 ? new Key_Pager(*q, m_total, m_statements) : nullptr);
+    // The first step waits until the grid has shown its first screen.
+    if (m_pager)
+        QTimer::singleShot(kIdleStartMs, m_owner, [this, g = m_generation] {
+            if (g == m_generation) scheduleIdle();
+        });
 }
 
 void Keyed_Rows_Base::scheduleIdle() {

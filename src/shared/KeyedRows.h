@@ -47,6 +47,8 @@ protected:
     int m_pagesRead = 0;
     qint64 m_total = 0;
     std::unique_ptr<Key_Pager> m_pager;
+    // The grid's statements, kept from one search to the next.
+    std::shared_ptr<Statement_Cache> m_statements = std::make_shared<Statement_Cache>();
 
 private:
     void scheduleIdle();
