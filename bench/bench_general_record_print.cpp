@@ -35,14 +35,6 @@
 
 namespace {
 
-double statusMb(const char* key) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ')[0].toDouble() / 1024;
-    return -1;
-}
-
 constexpr int kPdfRows = 100000;
 
 }  // namespace
@@ -64,6 +56,16 @@ int main(int argc, char** argv) {
     auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
     const qint64 total = g->fGrid1Model->total();
 
+    if (argc > 1 && QByteArray(argv[1]) == "pass") {  // the layout pass alone (profiling)
+        std::array<bool, kPrint_Field_Count> every;
+        every.fill(true);
+        auto r = Make_General_Record_Report(Printed_Record_Rows(Build_Record_Query(History_Field::All, "", "", "asc"), every));
+        QElapsedTimer t;
+        t.start();
+        r->layoutAll();
+        std::printf("layout pass: %d pages in %.1f ms\n", r->pageCount(), t.nsecsElapsed() / 1e6);
+        return 0;
+    }
     const bool pdfOnly = argc > 1 && QByteArray(argv[1]) == "pdf";  // the program's PDF once (profiling)
     if (pdfOnly) goto pdfPart;
     {

@@ -245,10 +245,16 @@ struct Report::Content {
     int cursor = 0;
 };
 
-// The characters a PDF's texts drew and the fonts that drew them, to write the PDF's character
-// maps from the text (see PdfText.h).
-struct Report::TextFix {
-    PdfTextMap map;
+// What a print or a PDF keeps while it paints page after page: each text laid out once for the
+// device (the same values come again and again down a column) with the lines its box shows; and
+// for a PDF the characters drawn (see PdfText.h).
+struct Report::PaintCache {
+    struct Text {
+        std::shared_ptr<QTextLayout> layout;
+        int lines = 0;
+    };
+    PdfTextMap* map = nullptr;
+    std::unordered_map<const ReportControl*, QHash<QString, Text>> texts;
 };
 
 std::shared_ptr<Report> Report::create(const QString& layoutName) {
@@ -684,7 +690,7 @@ QString Report::pageText(int page) const {
     return out.join('\n');
 }
 
-void Report::paintContent(QPainter& p, const Content& content, double scale, TextFix* fix) const {
+void Report::paintContent(QPainter& p, const Content& content, double scale, PaintCache* cache) const {
     const double deviceDpi = p.device()->logicalDpiY();
     p.save();
     p.scale(scale, scale);
@@ -704,14 +710,25 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
                 }
                 p.setPen(Qt::black);
                 // Only the lines the box shows are drawn: a cut text leaves nothing hidden behind.
-                QTextLayout layout(it.text, font);
-                layout.setTextOption(textOption(c.align));
-                const int lines = shownLines(layout, it.rect, c.canGrow);
-                for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(&p, it.rect.topLeft());
-                if (fix) {
-                    const QTextLine last = layout.lineAt(lines - 1);
-                    fix->map.note(it.text.left(last.textStart() + last.textLength()), layout);
+                PaintCache::Text text;
+                QHash<QString, PaintCache::Text>* known = cache ? &cache->texts[&c] : nullptr;
+                if (known) text = known->value(it.text);
+                if (!text.layout) {
+                    text.layout = std::make_shared<QTextLayout>(it.text, font);
+                    text.layout->setTextOption(textOption(c.align));
+                    text.layout->setCacheEnabled(true);
+                    text.lines = shownLines(*text.layout, it.rect, c.canGrow);
+                    if (cache && cache->map) {
+                        const QTextLine last = text.layout->lineAt(text.lines - 1);
+                        cache->map->note(it.text.left(last.textStart() + last.textLength()), *text.layout);
+                    }
+                    // A box's height is the same for the same text, so its lines are too.
+                    if (known) {
+                        if (known->size() >= 256) known->clear();
+                        known->insert(it.text, text);
+                    }
                 }
+                for (int i = 0; i < text.lines; ++i) text.layout->lineAt(i).draw(&p, it.rect.topLeft());
                 break;
             }
             case ReportControl::Line:
@@ -734,7 +751,7 @@ void Report::paintPage(QPainter& p, int page, double scale) const {
     if (pageContent(page, content)) paintContent(p, content, scale, nullptr);
 }
 
-bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, TextFix* fix) {
+bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, PdfTextMap* map) {
     prepare();
     QPageLayout pl(QPageSize(QPageSize::A4), m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                    QMarginsF(0, 0, 0, 0));
@@ -752,6 +769,8 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
     constexpr int kRowsBetweenPauses = 2000;
     const int detail = m_metrics->detail;
     const int bottom = bodyBottom();
+    PaintCache cache;
+    cache.map = map;
     Content content;
     int page = 0;
     beginPage(content, 0);
@@ -759,7 +778,7 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
     bool failed = false;
     auto flush = [&]() {
         if (page > 0 && !device.newPage()) return false;
-        paintContent(p, content, scale, fix);
+        paintContent(p, content, scale, &cache);
         ++page;
         return true;
     };
@@ -817,15 +836,15 @@ bool Report::print(QPagedPaintDevice& device, const ReportProgressFn& progress) 
 
 bool Report::writePdf(const QString& path, const ReportProgressFn& progress) {
     bool ok = false;
-    TextFix fix;
+    PdfTextMap map;
     {
         QPdfWriter writer(path);
         writer.setResolution(int(kTwipsPerInch));
         writer.setCreator(QStringLiteral("Tallowin"));
         writer.setTitle(m_layout.caption);
-        ok = printAll(writer, progress, &fix);
+        ok = printAll(writer, progress, &map);
     }
-    ok = ok && fix.map.apply(path);
+    ok = ok && map.apply(path);
     if (!ok) QFile::remove(path);
     return ok;
 }

@@ -296,16 +296,12 @@ Backup_Verdict tablesVerdict(const Side_Connection& c) {
     return v;
 }
 
-// The file's checks on a connection to it with the live file attached as `live`: its tables,
-// whether its schema is the live one's, and (when `pages`) every page. Throws DbError or Cancelled.
-Backup_Verdict openedVerdict(const Side_Connection& c, bool pages, bool* sameSchema) {
+// The file's checks on a connection to it with the live file attached as `live`: its tables, and
+// whether its schema is the live one's. Throws DbError or Cancelled.
+Backup_Verdict openedVerdict(const Side_Connection& c, bool* sameSchema) {
     c.exec("PRAGMA trusted_schema=OFF");
-    if (pages) {
-        const Backup_Verdict p = pagesVerdict(c);
-        if (p.kind != Backup_Check::Ok) return p;
-    }
     const Backup_Verdict t = tablesVerdict(c);
-    if (t.kind == Backup_Check::Ok && sameSchema) *sameSchema = schemaOf(c, "main") == schemaOf(c, "live");
+    if (t.kind == Backup_Check::Ok) *sameSchema = schemaOf(c, "main") == schemaOf(c, "live");
     return t;
 }
 
@@ -834,20 +830,6 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
     return true;
 }
 
-Backup_Verdict Check_Backup_File(const QString& backup, const QString& live) {
-    const Backup_Verdict head = headerVerdict(backup);
-    if (head.kind != Backup_Check::Ok) return head;
-    Side_Connection c("Conn_KV3", uriOf(backup, "ro"), true);
-    if (!c.isOpen()) return verdictOf(Backup_Check::Unreadable, c.error());
-    try {
-        c.exec("ATTACH DATABASE ? AS live", {uriOf(live, "ro")});
-        return openedVerdict(c, true, nullptr);
-    } catch (const DbError& e) {
-        // A page that cannot be read fails the check or the reads after it.
-        return verdictOf(Backup_Check::Damaged, e.message());
-    }
-}
-
 void Remove_Restore_Leftovers(const QString& live) {
     const QFileInfo l(live);
     QDir folder = l.absoluteDir();
@@ -906,7 +888,7 @@ Restore_Result Restore_Database(const QString& backup, const QString& live, Back
             c.exec("ATTACH DATABASE ? AS live", {uriOf(live, "ro")});
             c.follow(&progress);
             // The file path checks the pages while it mends its copy; the table path checks them first.
-            found = openedVerdict(c, false, &sameSchema);
+            found = openedVerdict(c, &sameSchema);
             if (found.kind == Backup_Check::Ok && !sameSchema) found = pagesVerdict(c);
             if (found.kind != Backup_Check::Ok) return Restore_Result::Refused;
             if (sameSchema) liveSchema = schemaOf(c, "live");

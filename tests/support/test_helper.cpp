@@ -22,6 +22,16 @@
 #include "shared/Db.h"
 #include "shell/Backup.h"
 
+namespace {
+// Files of this process may grow to `bytes` only, as on a full disk.
+void limitFileSize(const QString& bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = bytes.toULongLong();
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -38,13 +48,7 @@ int main(int argc, char** argv) {
         // After the step named (the third table by default; "-" for none) it prints "midway" and
         // waits to be killed.
         const QString wait = args.size() > 4 ? args[4] : Restored_Tables().at(2);
-        if (args.size() > 5) {
-            // Files limited to this many bytes: a full disk.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlim_t limit = args[5].toULongLong();
-            const rlimit r{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &r);
-        }
+        if (args.size() > 5) limitFileSize(args[5]);
         Restore_Steps steps;
         steps.after = [&](const QString& step) {
             if (step != wait) return;
@@ -82,10 +86,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "backup" && args.size() >= 5) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t limit = args[4].toULongLong();
-        const rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
+        limitFileSize(args[4]);
         QString why;
         const bool ok = Backup_Database(args[2], args[3], &why);
         std::printf("%s\n", ok ? "copied" : qPrintable("failed: " + why));
