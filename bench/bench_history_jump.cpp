@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         res.keys = s->fGrid1Model->rows().pager()->keysKept();
         // Jumps to the middle once the keys are there, each to rows not read before.
         double best = 1e300, bestPainted = 1e300;
-        for (int i = 0; i < runs; ++i) {
+        // Sub-millisecond work is timed more often, so that the machine's other work evens out.
+        for (int i = 0; i < 5 * runs; ++i) {
             const qint64 top = mid + qint64(i) * 997;
             t.start();
             bar->setValue(int(top));
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
     const QString offset[] = {
         QString(kHistory_Grid_Columns) + "order by history.auto_serial asc" + lim + " offset ?",
         QString(kHistory_Grid_Columns) + "order by history.install_region desc, history.auto_serial desc" + lim + " offset ?"};
-    std::printf("general record grid, %lld history rows, %d rows shown (best of %d):\n", total, shown, runs);
+    std::printf("general record grid, %lld history rows, %d rows shown (best of %d, jumps of %d):\n", total, shown, runs, 5 * runs);
     for (int o = 0; o < 2; ++o) {
         const Order_Result& res = results[o];
         double bareSeek = 1e300;

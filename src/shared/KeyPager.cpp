@@ -202,6 +202,21 @@ qint64 Key_Pager::read(qint64 first, qint64 count, const Take& take) {
     return rows.size();
 }
 
+bool Key_Pager::approach(qint64 first, qint64 count, qint64 rows) {
+    const qint64 last = qMin(first + count, m_total) - 1;
+    if (first < 0 || first > last) return false;
+    const auto [a, aKey] = before(first - 1);
+    const auto [b, bKey] = after(last + 1);
+    const bool backward = b - last - 1 < first - 1 - a;
+    const qint64 d = backward ? b - last - 1 : first - 1 - a;
+    if (d <= kKey_Stride) return false;
+    const qint64 step = qMin(qMax<qint64>(rows, 1), d);
+    const QVariantList key = seek(backward ? bKey : aKey, step, backward);
+    if (key.isEmpty()) return false;
+    m_keys.insert(backward ? b - step : a + step, key);
+    return true;
+}
+
 bool Key_Pager::gather(qint64 rows, qint64 target) {
     if (complete()) return false;
     bool backward = m_fromBack;

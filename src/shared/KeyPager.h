@@ -71,6 +71,10 @@ public:
     // to `target` (-1: the front first). False once every part of the result lies near a key.
     bool gather(qint64 rows, qint64 target = -1);
     bool complete() const { return m_back - m_front <= 2 * kKey_Stride; }
+    // One step toward rows [first, first + count) far from every key: passes over at most `rows`
+    // rows from the nearest key, at database speed, and keeps the key reached. False once they lie
+    // near a key (or cannot be reached).
+    bool approach(qint64 first, qint64 count, qint64 rows);
     // Keys gathered so far (for the checks of what is kept).
     int keysKept() const { return int(m_keys.size()); }
     // Rows read or passed over in the database since the pager was made (for the checks).

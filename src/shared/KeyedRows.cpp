@@ -13,6 +13,8 @@ namespace {
 constexpr qint64 kNear = 4 * kKey_Stride;
 // A step of gathering keys while the program is idle takes about this long.
 constexpr qint64 kIdleStepNs = 8'000'000;
+// Rows passed over in one step toward far rows asked for (the progress counts between steps).
+constexpr qint64 kApproachRows = 1 << 18;
 // Keys are gathered from this long after a search on.
 constexpr int kIdleStartMs = 300;
 
@@ -105,7 +107,7 @@ bool Keyed_Rows_Base::reach(qint64 first, qint64 count, bool mayWait, qint64 wan
     bool reached = true;
     try {
         while (m_pager->distance(first, count) > kNear) {
-            if (!m_pager->gather(m_step * 4, first)) break;
+            if (!m_pager->approach(first, count, kApproachRows)) break;
             if (!progress.setValue(qMin(start, m_pager->rowsPassed() - passed))) {
                 reached = false;  // cancelled: nothing shows there until it is asked for again
                 break;
