@@ -29,12 +29,7 @@
 
 namespace {
 
-const char* kColumns =
-    "select history.auto_serial, history.serial_no, history.index_of_cause, history.cause_of_issues, "
-    "history.index_of_maintain, history.maintain_properly, history.description, history.active_setting, "
-    "history.maintenance_date, history.maintenance, history.grease_capacity_after, history.approval_by, "
-    "history.install_region, history.application, history.equipment_no, kv.rfid_code "
-    "from kv_history history inner join kv_ref kv on history.serial_no = kv.serial_no ";
+const char* kColumns = kHistory_Grid_Columns;
 
 void paint(QTableView* grid) {
     grid->viewport()->repaint();

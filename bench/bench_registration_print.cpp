@@ -26,15 +26,6 @@
 
 namespace {
 
-// Peak and current resident memory of this process, in MB.
-double statusMb(const char* key) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ')[0].toDouble() / 1024;
-    return -1;
-}
-
 struct Drawn {
     int kind;  // 0 text, 1 line
     QRectF rect;
@@ -75,6 +66,7 @@ int main(int argc, char** argv) {
     // drawn straight with QPdfWriter and QPainter.
     auto reference = Make_Registration_List_Report();
     reference->layoutAll();
+    pages = reference->pageCount();
     QVector<QVector<Drawn>> drawn(reference->pageCount());
     for (int p = 0; p < reference->pageCount(); ++p)
         for (const auto& it : reference->items(p)) {

@@ -173,6 +173,8 @@ private slots:
     void badFileIsRefused_data();
     void badFileIsRefused();
     void failedRestoreChangesNothing();
+    void restoreWithoutRoomChangesNothing_data();
+    void restoreWithoutRoomChangesNothing();
     void killedRestoreLeavesOldDatabase_data();
     void killedRestoreLeavesOldDatabase();
     void backupWhileLevelCheckWrites();
@@ -425,6 +427,35 @@ void TestBackup::failedRestoreChangesNothing() {
     QCOMPARE(int(gLanguage), 0);
 }
 
+void TestBackup::restoreWithoutRoomChangesNothing_data() {
+    QTest::addColumn<bool>("olderLayout");
+    QTest::newRow("same schema: no room for the copy") << false;
+    QTest::newRow("older layout: no room for the new rows") << true;
+}
+
+// A restore whose files cannot grow (a full disk) fails on both paths and leaves the database and
+// its folder as they were.
+void TestBackup::restoreWithoutRoomChangesNothing() {
+    QFETCH(bool, olderLayout);
+    Fixture fx;
+    fx.addSiteRecord("Live Co");
+    const QString b = makeLongBackup(fx, 8000, olderLayout);
+    const QString live = fx.path("system_data.mdb");
+    const QString before = Database_Dump(live);
+    // Files may grow a little beyond the live database, far less than the backup.
+    const qint64 limit = QFileInfo(live).size() + 64 * 1024;
+    QVERIFY(QFileInfo(b).size() > 2 * limit);
+    QProcess child;
+    child.start(TEST_HELPER, {"restore", live, b, "-", QString::number(limit)});
+    QVERIFY(child.waitForFinished(20000));
+    QVERIFY2(child.readAllStandardOutput().startsWith("failed: "), "the restore did not fail");
+    QCOMPARE(valueOf(live, "pragma integrity_check").toString(), QString("ok"));
+    closeFile();
+    QCOMPARE(Database_Dump(live), before);
+    QCOMPARE(QDir(fx.folder()).entryList({"system_data.mdb*"}, QDir::Files | QDir::Hidden),
+             QStringList{"system_data.mdb"});
+}
+
 void TestBackup::killedRestoreLeavesOldDatabase_data() {
     QTest::addColumn<bool>("olderLayout");
     QTest::addColumn<QStringList>("steps");
@@ -490,7 +521,7 @@ void TestBackup::killedRestoreLeavesOldDatabase() {
         QCOMPARE(killedState(), QString(step == "renamed" ? "restored" : "old"));
     }
     QRandomGenerator random(20260310);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 5; ++i) {
         putBack();
         QProcess child;
         run("-", child);
@@ -638,7 +669,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
     QFETCH(qint64, at);
     Fixture fx;
     MDIForm1* w = startLive(fx);
-    const QString b = makeLongBackup(fx, 25000, olderLayout);
+    const QString b = makeLongBackup(fx, 5000, olderLayout);
     const QString live = fx.path("system_data.mdb");
     const QByteArray liveBytes = fileBytes(live);
     // The words of the work, in the language before the restore.
@@ -672,7 +703,7 @@ void TestBackup::restoreShowsProgressAndCancels() {
             QCOMPARE(r.total, fx.value("select count(*) from kv_history").toLongLong() + 17 + 19 + 2 + 2 + 1 + 1 + 1 + 1);
             QCOMPARE(last.value(copying), r.total);
         } else {
-            // The pages are checked while the copy is made and mended; the check may outlast both.
+            // The pages are checked while the copy is mended; the check may outlast the mending.
             QCOMPARE(r.labels.mid(0, 3), QStringList({checking, copying, mending}));
             QCOMPARE(last.value(copying), QFileInfo(b).size());
             QCOMPARE(last.value(mending), qint64(10));

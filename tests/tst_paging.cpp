@@ -32,7 +32,7 @@ QVariantList firstColumn(const QString& sql, const QVariantList& binds) {
 
 QVariantList readPage(Key_Pager& pager, qint64 first, qint64 count) {
     QVariantList out;
-    pager.read(first, count, [&](const QSqlRecord& r) { out << r.value(0); });
+    pager.read(first, count, [&](const QVariantList& r) { out << r.value(0); });
     return out;
 }
 
@@ -164,8 +164,8 @@ void TestPaging::historyPagesFollowTheSearch_data() {
 }
 
 // The general record's searches, over a history whose every lubricator is registered (the keys
-// are then found in the history alone) and over one that also holds rows of a deleted lubricator
-// and a serial no. registered twice.
+// are then found in the history alone), then over one that also holds rows of a deleted
+// lubricator, then also with a serial no. registered twice.
 void TestPaging::historyPagesFollowTheSearch() {
     QFETCH(int, field);
     QFETCH(QString, from);
@@ -175,15 +175,17 @@ void TestPaging::historyPagesFollowTheSearch() {
     for (const char* s : {"A", "B", "C", "D"}) fx.addLubricator(s, s[0]);
     addHistoryRows(fx, 900);
     fx.start();
-    for (bool joined : {false, true}) {
-        if (joined) {
+    for (int stage : {0, 1, 2}) {
+        if (stage == 1) {
             gConn.exec("update kv_history set serial_no = 'Gone' where auto_serial % 7 = 0");
             gConn.exec("update kv_history set serial_no = null where auto_serial % 11 = 0");
-            gConn.exec("insert into kv_ref(serial_no, auto_id) values('c', 99)");
         }
+        if (stage == 2) gConn.exec("insert into kv_ref(serial_no, auto_id) values('c', 99)");
         const Record_Query q = Rows_Present_Now(Build_Record_Query(field, from, "", to));
         const Keyed_Query k = Keyed_Record_Query(q);
-        QCOMPARE(k.keyFrom.isEmpty(), joined);
+        // The keys are passed over in the history alone only while every row joins one lubricator.
+        QCOMPARE(!k.keyFrom.isEmpty() && (!k.keyFromHolds || k.keyFromHolds()), stage == 0);
+        QCOMPARE(k.key.size(), q.key.size() + (stage == 2 ? 1 : 0));
         // The plain query, ordered as the grid's own order with the register's row last.
         const QVariantList all = firstColumn(
             "select history.auto_serial" + k.from + q.where + q.order + ", kv.rowid" +

@@ -252,6 +252,8 @@ private slots:
     void generalRecordPrint_data();
     void generalRecordPrint();
     void generalRecordPrintWithoutLubricators();
+    void generalRecordPrintPagesInEveryOrder_data();
+    void generalRecordPrintPagesInEveryOrder();
     void individualRecordPrint_data();
     void individualRecordPrint();
     void individualRecordPrintOverPages();
@@ -993,6 +995,65 @@ void TestRecords2::generalRecordPrintWithoutLubricators() {
     g->buPrint_Click();
     QCOMPARE(fx.dialogs().size(), 0);
     QVERIFY(!Platform::Report::lastShown());
+}
+
+void TestRecords2::generalRecordPrintPagesInEveryOrder_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("all, ascending") << int(History_Field::All) << false;
+    QTest::newRow("all, descending") << int(History_Field::All) << true;
+    QTest::newRow("install region, ascending") << int(History_Field::Install_Region) << false;
+    QTest::newRow("install region, descending") << int(History_Field::Install_Region) << true;
+    QTest::newRow("maintain properly") << int(History_Field::Maintain) << false;
+    QTest::newRow("maintain properly, descending") << int(History_Field::Maintain) << true;
+    QTest::newRow("last one of all") << int(History_Field::Last_One) << false;
+}
+
+// Over several pages the printout reads its rows a page at a time from the row that starts each
+// page, and prints every row of the search once, in the grid's order, also where the order's
+// values are empty (NULL) or repeat.
+void TestRecords2::generalRecordPrintPagesInEveryOrder() {
+    QFETCH(int, field);
+    QFETCH(bool, descending);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.start();
+    for (int i = 1; i <= 6; ++i) fx.addLubricator(QString("S%1").arg(i), i);
+    for (int n = 1; n <= 40; ++n)
+        fx.sql("insert into kv_history(auto_serial, serial_no, install_region, index_of_cause, index_of_maintain, "
+               "maintain_properly, description) values (?, ?, ?, 13, 19, ?, ?)",
+               {n, QString("S%1").arg(n % 6 + 1), n % 5 == 0 ? QVariant() : QVariant(QString("Hall %1").arg(n % 3)),
+                n % 4 == 0 ? QVariant() : QVariant(QString("Work %1").arg(n % 2)),
+                n % 7 == 0 ? QVariant() : QVariant(QString("D%1").arg(n % 3))});
+    gSelected_Serial.clear();
+    auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
+    Set_List_Index(g->cobSite_Search, field);
+    Select_Option(descending ? g->opDesc : g->opAsc);
+    g->Search_Records();
+    const int rows = int(g->fGrid1Model->total());
+    QVERIFY(rows > 0);
+    QStringList grid;
+    for (int r = 0; r < rows; ++r) grid << g->fGrid1Model->cell(r, 1);
+    onModal([](QDialog* d) {
+        Select_Option(static_cast<fmSelect_Fields*>(d)->opSelect[0]);
+        static_cast<fmSelect_Fields*>(d)->buEnter->click();
+    });
+    g->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    QCOMPARE(report->rowCount(), qint64(rows));
+    QCOMPARE(report->pageCount(), (rows + 8) / 9);  // nine rows of 900 twips a page
+    QCOMPARE(reportColumn(*report, "auto_serial"), grid);
+    QStringList numbers;
+    for (int r = 1; r <= rows; ++r) numbers << QString::number(r);
+    QCOMPARE(reportColumn(*report, "no_"), numbers);
+    // Each page shows its own rows, numbered on from the page before.
+    for (int page = 0; page < report->pageCount(); ++page) {
+        QStringList shown;
+        for (const auto& it : report->items(page))
+            if (it.control->name == "txNo") shown << it.text;
+        QCOMPARE(shown, numbers.mid(page * 9, 9));
+    }
 }
 
 void TestRecords2::individualRecordPrint_data() {

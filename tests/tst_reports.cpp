@@ -920,6 +920,11 @@ void TestReports::previewKeys() {
     QWidget* first = QApplication::focusWidget();
     QVERIFY(first);
     QCOMPARE(first->objectName(), QString("PageView"));
+    // End and Home on the pages: the last page and the first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(w->findChild<QLabel*>("laPreview_Page")->text(), QString("3 / 3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QCOMPARE(w->findChild<QLabel*>("laPreview_Page")->text(), QString("1 / 3"));
     QStringList reached;
     auto* bar = w->findChild<QToolBar*>("PreviewToolBar");
     for (int i = 0; i < 30; ++i) {

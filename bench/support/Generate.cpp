@@ -32,7 +32,22 @@ bool Generate_Large_Database(const QString& path, const LargeDatabase& size) {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
     sqlite3* db = nullptr;
     if (!ok(sqlite3_open(path.toUtf8().constData(), &db), db, "open")) return false;
-    sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; begin", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma journal_mode=off; pragma synchronous=off; pragma cache_size=-262144; begin", nullptr,
+                 nullptr, nullptr);
+    // The history's indexes are made after its rows (one sort each, not one insert per row).
+    QList<QByteArray> historyIndexes;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type='index' and tbl_name='kv_history' "
+                               "and sql is not null", -1, &st, nullptr);
+        QList<QByteArray> names;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            names << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            historyIndexes << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+        for (const QByteArray& n : names) sqlite3_exec(db, "drop index " + n, nullptr, nullptr, nullptr);
+    }
     sqlite3_exec(db,
                  "insert into user_ref(u_company_name, u_operating_director_0, u_password_0, u_password_1, "
                  "c_supplier, c_tel, c_fax, c_email) values('Plant', 'Manager', '', '', 'Service Co', "
@@ -132,6 +147,8 @@ bool Generate_Large_Database(const QString& path, const LargeDatabase& size) {
     sqlite3_finalize(lub);
     sqlite3_finalize(link);
     sqlite3_finalize(hist);
+    for (const QByteArray& sql : historyIndexes)
+        if (!ok(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "create index")) return false;
     const bool done = ok(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_exec(db, "analyze", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -157,8 +174,8 @@ QString Working_Copy(const QString& source, const QString& folder) {
     return db;
 }
 
-QString Prepare_Program_Folder(const QString& folder) {
-    const QString source = Shared_Large_Database();
+QString Prepare_Program_Folder(const QString& folder, const QString& given) {
+    const QString source = given.isEmpty() ? Shared_Large_Database() : given;
     if (source.isEmpty()) return {};
     Platform::setTestMode(true);
     Platform::setProgramFolder(folder);

@@ -5,7 +5,7 @@
 
 struct LargeDatabase {
     int lubricators = 9999;
-    int history = 1000000;
+    qint64 history = 1000000;
 };
 
 // Writes the database to `path` (replacing it), starting from the plain template.
@@ -19,7 +19,7 @@ QString Shared_Large_Database();
 // its path.
 QString Working_Copy(const QString& source, const QString& folder);
 
-// A program folder in `folder` with a working copy of the shared database, and the platform set
-// for a run without a user (no dialogs shown, timers ticking only by hand). Returns the copy's
-// path, "" when the shared database cannot be made.
-QString Prepare_Program_Folder(const QString& folder);
+// A program folder in `folder` with a working copy of the shared database (or of `source`), and
+// the platform set for a run without a user (no dialogs shown, timers ticking only by hand).
+// Returns the copy's path, "" when the shared database cannot be made.
+QString Prepare_Program_Folder(const QString& folder, const QString& source = {});

@@ -1,6 +1,7 @@
 #pragma once
 // Plain timing: the best of several runs of a piece of work, in milliseconds.
 #include <QElapsedTimer>
+#include <QFile>
 #include <functional>
 
 inline double bestOf(int runs, const std::function<void()>& work) {
@@ -12,4 +13,13 @@ inline double bestOf(int runs, const std::function<void()>& work) {
         best = qMin(best, t.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MB; -1 where there is none.
+inline double statusMb(const char* key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ')[0].toDouble() / 1024;
+    return -1;
 }

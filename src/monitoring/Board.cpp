@@ -147,7 +147,7 @@ QVector<Board_Row> Read_Board_Page(const Board_Query& query, qint64 page) {
     }
     QVector<Board_Row> rows;
     rows.reserve(kBoard_Page_Rows);
-    pager.read(first, kBoard_Page_Rows, [&](const QSqlRecord& r) { rows.append(rowOf(r, first + rows.size() + 1)); });
+    pager.read(first, kBoard_Page_Rows, [&](const QVariantList& r) { rows.append(rowOf(r, first + rows.size() + 1)); });
     return rows;
 }
 

@@ -227,6 +227,7 @@ struct Report::Metrics {
         double latin = 0, wide = 0;        // one line's height (Latin text, text with Chinese)
         double oneLatin = 0, oneWide = 0;  // the height of a text of one line
         int field = -1;                    // text boxes: the field's number in the rows
+        QHash<QString, double> heights;    // texts of growing boxes measured last (values repeat)
     };
     std::unordered_map<const ReportControl*, Text> texts;
     QVector<int> growFields;  // fields that decide a detail row's height
@@ -244,10 +245,16 @@ struct Report::Content {
     int cursor = 0;
 };
 
-// The characters a PDF's texts drew and the fonts that drew them, to write the PDF's character
-// maps from the text (see PdfText.h).
-struct Report::TextFix {
-    PdfTextMap map;
+// What a print or a PDF keeps while it paints page after page: each text laid out once for the
+// device (the same values come again and again down a column) with the lines its box shows; and
+// for a PDF the characters drawn (see PdfText.h).
+struct Report::PaintCache {
+    struct Text {
+        std::shared_ptr<QTextLayout> layout;
+        int lines = 0;
+    };
+    PdfTextMap* map = nullptr;
+    std::unordered_map<const ReportControl*, QHash<QString, Text>> texts;
 };
 
 std::shared_ptr<Report> Report::create(const QString& layoutName) {
@@ -412,12 +419,19 @@ QTextOption textOption(Qt::Alignment align) {
 
 double Report::textHeight(const ReportControl& c, const QString& text) const {
     if (text.isEmpty()) return 0;
-    const Metrics::Text& m = m_metrics->texts.at(&c);
-    if (plainLine(text) && m.fm.horizontalAdvance(text) <= c.width) return hasWideCharacters(text) ? m.oneWide : m.oneLatin;
-    QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
-    layout.setTextOption(textOption(c.align));
+    Metrics::Text& m = m_metrics->texts.at(&c);
+    if (const auto it = m.heights.constFind(text); it != m.heights.constEnd()) return *it;
     double h = 0;
-    for (double line : lineHeightsOf(layout, c.width)) h += line;
+    const bool wide = hasWideCharacters(text);
+    if (plainLine(text) && ((!wide && text.size() * m.fm.maxWidth() <= c.width) || m.fm.horizontalAdvance(text) <= c.width)) {
+        h = wide ? m.oneWide : m.oneLatin;
+    } else {
+        QTextLayout layout(text, m.font, const_cast<QImage*>(&measureDevice()));
+        layout.setTextOption(textOption(c.align));
+        for (double line : lineHeightsOf(layout, c.width)) h += line;
+    }
+    if (m.heights.size() >= 4096) m.heights.clear();
+    m.heights.insert(text, h);
     return h;
 }
 
@@ -508,13 +522,14 @@ bool Report::layoutSome(int rows) {
             m_pages.append(PageStart{QVariant(), m_nextRow, 0, false});
             m_cursor = bodyTop(int(m_pages.size()) - 1);
         }
-        m_lastMark = m_rows->mark();
         PageStart& page = m_pages.last();
-        if (page.rows == 0) page.mark = m_lastMark;
+        if (page.rows == 0) page.mark = m_rows->mark();
         ++page.rows;
         m_cursor += height;
         ++m_nextRow;
     }
+    // The next slice goes on after the last row read.
+    if (!end) m_lastMark = m_rows->mark();
     if (m_rows) m_rows->pause();
     if (end) {
         const int footer = m_metrics->reportFooter;
@@ -675,13 +690,13 @@ QString Report::pageText(int page) const {
     return out.join('\n');
 }
 
-void Report::paintContent(QPainter& p, const Content& content, double scale, TextFix* fix) const {
+void Report::paintContent(QPainter& p, const Content& content, double scale, PaintCache* cache) const {
     const double deviceDpi = p.device()->logicalDpiY();
     p.save();
     p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     const ReportFont* current = nullptr;
-    QFont font;
+    QFont font;  // for the device
     for (const Item& it : itemsOf(content)) {
         const ReportControl& c = *it.control;
         switch (c.type) {
@@ -690,19 +705,30 @@ void Report::paintContent(QPainter& p, const Content& content, double scale, Tex
                 if (it.text.isEmpty()) break;
                 if (!current || current->name != c.font.name || current->size != c.font.size ||
                     current->bold != c.font.bold || current->italic != c.font.italic) {
-                    font = qfont(c.font, deviceDpi);
+                    font = QFont(qfont(c.font, deviceDpi), p.device());
                     current = &c.font;
                 }
                 p.setPen(Qt::black);
                 // Only the lines the box shows are drawn: a cut text leaves nothing hidden behind.
-                QTextLayout layout(it.text, font, p.device());
-                layout.setTextOption(textOption(c.align));
-                const int lines = shownLines(layout, it.rect, c.canGrow);
-                for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(&p, it.rect.topLeft());
-                if (fix) {
-                    const QTextLine last = layout.lineAt(lines - 1);
-                    fix->map.note(it.text.left(last.textStart() + last.textLength()), layout);
+                PaintCache::Text text;
+                QHash<QString, PaintCache::Text>* known = cache ? &cache->texts[&c] : nullptr;
+                if (known) text = known->value(it.text);
+                if (!text.layout) {
+                    text.layout = std::make_shared<QTextLayout>(it.text, font);
+                    text.layout->setTextOption(textOption(c.align));
+                    text.layout->setCacheEnabled(true);
+                    text.lines = shownLines(*text.layout, it.rect, c.canGrow);
+                    if (cache && cache->map) {
+                        const QTextLine last = text.layout->lineAt(text.lines - 1);
+                        cache->map->note(it.text.left(last.textStart() + last.textLength()), *text.layout);
+                    }
+                    // A box's height is the same for the same text, so its lines are too.
+                    if (known) {
+                        if (known->size() >= 256) known->clear();
+                        known->insert(it.text, text);
+                    }
                 }
+                for (int i = 0; i < text.lines; ++i) text.layout->lineAt(i).draw(&p, it.rect.topLeft());
                 break;
             }
             case ReportControl::Line:
@@ -725,7 +751,7 @@ void Report::paintPage(QPainter& p, int page, double scale) const {
     if (pageContent(page, content)) paintContent(p, content, scale, nullptr);
 }
 
-bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, TextFix* fix) {
+bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, PdfTextMap* map) {
     prepare();
     QPageLayout pl(QPageSize(QPageSize::A4), m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                    QMarginsF(0, 0, 0, 0));
@@ -743,6 +769,8 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
     constexpr int kRowsBetweenPauses = 2000;
     const int detail = m_metrics->detail;
     const int bottom = bodyBottom();
+    PaintCache cache;
+    cache.map = map;
     Content content;
     int page = 0;
     beginPage(content, 0);
@@ -750,7 +778,7 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
     bool failed = false;
     auto flush = [&]() {
         if (page > 0 && !device.newPage()) return false;
-        paintContent(p, content, scale, fix);
+        paintContent(p, content, scale, &cache);
         ++page;
         return true;
     };
@@ -776,9 +804,9 @@ bool Report::printAll(QPagedPaintDevice& device, const ReportProgressFn& progres
             content.rows.append(values);
             content.rowIndex.append(row);
             placeBand(content, pb);
-            mark = m_rows->mark();
             if (++row % kRowsBetweenPauses == 0) {
                 // Nothing stays open while the progress lets events run.
+                mark = m_rows->mark();
                 m_rows->pause();
                 ok = tell(page, row);
                 if (ok) failed = !m_rows->seek(mark, true);
@@ -808,15 +836,15 @@ bool Report::print(QPagedPaintDevice& device, const ReportProgressFn& progress) 
 
 bool Report::writePdf(const QString& path, const ReportProgressFn& progress) {
     bool ok = false;
-    TextFix fix;
+    PdfTextMap map;
     {
         QPdfWriter writer(path);
         writer.setResolution(int(kTwipsPerInch));
         writer.setCreator(QStringLiteral("Tallowin"));
         writer.setTitle(m_layout.caption);
-        ok = printAll(writer, progress, &fix);
+        ok = printAll(writer, progress, &map);
     }
-    ok = ok && fix.map.apply(path);
+    ok = ok && map.apply(path);
     if (!ok) QFile::remove(path);
     return ok;
 }

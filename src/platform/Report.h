@@ -67,6 +67,8 @@ class QWidget;
 
 namespace Platform {
 
+class PdfTextMap;
+
 // The rows a report's detail band repeats over. A row source reads its rows in order; it can
 // start again at any row it marked, so a report keeps only the marks of its pages' first rows.
 // Between two reads (seek ... next ... pause) it must hold nothing open that stops others (a
@@ -239,7 +241,7 @@ public:
 
     struct Metrics;
     struct Content;
-    struct TextFix;
+    struct PaintCache;
 
 private:
     struct PlacedBand {
@@ -271,8 +273,8 @@ private:
     bool readRow(QStringList* row) const;
     bool pageContent(int page, Content& content) const;
     QVector<Item> itemsOf(const Content& content) const;
-    void paintContent(QPainter& p, const Content& content, double scale, TextFix* fix) const;
-    bool printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, TextFix* fix);
+    void paintContent(QPainter& p, const Content& content, double scale, PaintCache* cache) const;
+    bool printAll(QPagedPaintDevice& device, const ReportProgressFn& progress, PdfTextMap* map);
 
     ReportLayout m_layout;
     std::shared_ptr<ReportRows> m_rows;

@@ -121,6 +121,7 @@ public:
     }
 
     void onMoved(std::function<void()> f) { m_moved = std::move(f); }
+    void onLast(std::function<void()> f) { m_last = std::move(f); }
 
 protected:
     void setTop(qint64 top) {
@@ -138,7 +139,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Home) goToPage(0);
-        else if (e->key() == Qt::Key_End) goToPage(m_report->pageCount() - 1);
+        else if (e->key() == Qt::Key_End && m_last) m_last();
         else QAbstractScrollArea::keyPressEvent(e);
     }
 
@@ -177,7 +178,7 @@ private:
     qint64 m_step = 1;  // pixels per step of the scroll bar
     int m_painted = 0;
     int m_lastPainted = -1;
-    std::function<void()> m_moved;
+    std::function<void()> m_moved, m_last;
 };
 
 // The page view as a screen reader finds it: a document named by the page it shows, whose text
@@ -280,6 +281,7 @@ public:
         m_view = new PageView(m_report, this);
         m_view->setAccessibleName(m_report->layout().caption);
         m_view->onMoved([this] { showPageNumber(); });
+        m_view->onLast([this] { goToLastPage(); });
 
         for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
             connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
@@ -327,12 +329,19 @@ private:
         showPageNumber();
     }
 
+    // After a dialog or a progress the keys come to this window again.
+    void backToWindow() {
+        activateWindow();
+        if (!focusWidget()) m_view->setFocus();
+    }
+
     // The last page is known once every row has been laid out; till then the user sees how far.
     void goToLastPage() {
         if (!m_report->laidOut()) {
             WorkProgress progress(m_report->layout().caption, qtText("Last page"));
             m_report->layoutAll(progress.fn());
             m_view->updateRange();
+            backToWindow();
         }
         goToPage(m_report->pageCount() - 1);
     }
@@ -377,7 +386,9 @@ private:
         printer.setPageOrientation(m_report->layout().landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDialog");
-        if (ShowModal(&dialog) != QDialog::Accepted) return;
+        const bool accepted = ShowModal(&dialog) == QDialog::Accepted;
+        backToWindow();
+        if (!accepted) return;
         WorkProgress progress(m_report->layout().caption, qtText("Print"));
         bool ok = false;
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -386,6 +397,7 @@ private:
         } else {
             ok = m_report->print(printer, progress.fn());
         }
+        backToWindow();
         if (!ok && progress.cancelled()) return;
         if (!ok) MsgBox(printer.printerName() + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }
@@ -394,9 +406,11 @@ private:
         const QString initial =
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(m_report->layout().caption + ".pdf");
         const QString path = GetSaveFileName(qtText("Export to PDF"), initial, QStringLiteral("PDF (*.pdf)"));
+        backToWindow();
         if (path.isEmpty()) return;
         WorkProgress progress(m_report->layout().caption, qtText("Export to PDF"));
         const bool ok = m_report->writePdf(path, progress.fn());
+        backToWindow();
         if (!ok && !progress.cancelled())
             MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" error !"), Buttons::OK, Icon::Exclamation);
     }

@@ -1,7 +1,5 @@
 #include "records/History.h"
 
-#include "shared/ReportRows.h"
-
 #include <QDate>
 #include <QSqlRecord>
 
@@ -9,6 +7,7 @@
 #include "platform/Progress.h"
 #include "shared/Db.h"
 #include "shared/LongWork.h"
+#include "shared/ReportRows.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
 #include "shared/MemTable.h"
@@ -396,20 +395,27 @@ qint64 Highest_History_Serial() {
     return gConn.scalar("select coalesce(max(auto_serial), 0) from kv_history").toLongLong();
 }
 
-Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no) { return viewRow(r, no); }
+Record_View_Row Record_View_Row_Of(const QVariantList& r, qint64 no) { return viewRow(r, no); }
 
 namespace {
 
 // The history holds rows of no registered lubricator (a serial no. deleted from the register, or
-// none at all), or the register holds a serial no. twice: the join then changes the rows.
-bool joinChangesRows() {
+// none at all): the join leaves them out. Found by the history's distinct serial nos., one look-up
+// each.
+bool historyOfUnregistered() {
     return gConn
         .scalar("with recursive s(v) as (select (select min(serial_no) from kv_history) union all "
                 "select (select min(serial_no) from kv_history where serial_no > s.v) from s where s.v is not null) "
                 "select exists (select 1 from kv_history where serial_no is null) "
                 "or exists (select 1 from s where s.v is not null and not exists "
-                "(select 1 from kv_ref k where k.serial_no = s.v)) "
-                "or exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
+                "(select 1 from kv_ref k where k.serial_no = s.v))")
+        .toBool();
+}
+
+// The register holds a serial no. twice: the join lists its rows twice.
+bool serialRegisteredTwice() {
+    return gConn
+        .scalar("select exists (select 1 from kv_ref where serial_no is not null group by serial_no having count(*) > 1)")
         .toBool();
 }
 
@@ -418,16 +424,19 @@ bool joinChangesRows() {
 Keyed_Query Keyed_Record_Query(const Record_Query& q) {
     Keyed_Query k;
     k.select = kSelect;
-    k.from = kFrom;
+    // The history leads, in the order's own index, each row looking up its lubricator: a screen
+    // then costs its rows, never a sort of the whole result.
+    k.from = " from kv_history history cross join kv_ref kv on history.serial_no = kv.serial_no";
     k.where = q.where;
     k.binds = q.binds;
     k.key = q.key;
-    if (joinChangesRows()) {
-        // A serial no. registered twice lists its rows twice: the register's row tells them apart.
-        k.key.append({"kv.rowid", q.key.last().descending});
-    } else {
-        // Every row joins exactly one lubricator: the keys are found in the history alone.
+    const bool twice = serialRegisteredTwice();
+    // A serial no. registered twice lists its rows twice: the register's row tells them apart.
+    if (twice) k.key.append({"kv.rowid", q.key.last().descending});
+    // Every row joins exactly one lubricator: the keys are found in the history alone.
+    if (!twice) {
         k.keyFrom = " from kv_history history";
+        k.keyFromHolds = [] { return !historyOfUnregistered(); };
     }
     return k;
 }

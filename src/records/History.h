@@ -128,7 +128,7 @@ struct Record_View_Row {
 // The query as a grid reads it: a screen at a time by key (shared/KeyPager.h).
 Keyed_Query Keyed_Record_Query(const Record_Query& q);
 // One row of the result as the grid shows it, numbered `no`.
-Record_View_Row Record_View_Row_Of(const QSqlRecord& r, qint64 no);
+Record_View_Row Record_View_Row_Of(const QVariantList& values, qint64 no);
 
 // The running number (1, 2, ...) of the last row of `serialNo` (exact letter case) in the view, 0
 // when it has none.

@@ -78,7 +78,7 @@ const char* kHistoryWhere = " where serial_no=? and (? < 0 or +auto_serial <= ?)
 
 }  // namespace
 
-Individual_History_Row Individual_History_Row_Of(const QSqlRecord& q) {
+Individual_History_Row Individual_History_Row_Of(const QVariantList& q) {
     Individual_History_Row r;
     r.recordDate = Value_Text(q.value(0));
     r.storedCause = Value_Text(q.value(2));
@@ -108,7 +108,11 @@ QVector<Individual_History_Row> Read_Individual_History(const QString& serialNo,
                                  " order by maintenance_date desc, auto_serial desc limit ? offset ?",
                              {serialNo, upTo, upTo, count < 0 ? qint64(-1) : count, offset});
     QVector<Individual_History_Row> rows;
-    while (Next(q)) rows.append(Individual_History_Row_Of(q.record()));
+    int columns = -1;
+    while (Next(q)) {
+        if (columns < 0) columns = q.record().count();
+        rows.append(Individual_History_Row_Of(Row_Values(q, columns)));
+    }
     return rows;
 }
 

@@ -45,7 +45,7 @@ qint64 Count_Individual_History(const QString& serialNo);
 // The same rows as a grid reads them, a screen at a time by key (shared/KeyPager.h), and one row
 // of them.
 Keyed_Query Keyed_Individual_History(const QString& serialNo, qint64 upTo);
-Individual_History_Row Individual_History_Row_Of(const QSqlRecord& r);
+Individual_History_Row Individual_History_Row_Of(const QVariantList& values);
 
 // The grid height of a row with `breaks` line breaks, in twips.
 inline int History_Row_Height(int breaks) { return 400 * (breaks + 1); }

@@ -29,7 +29,7 @@
 Individual_History_Model::Individual_History_Model(QObject* parent)
     : QAbstractTableModel(parent),
       m_rows(
-          this, [](const QSqlRecord& r, qint64) { return Individual_History_Row_Of(r); },
+          this, [](const QVariantList& r, qint64) { return Individual_History_Row_Of(r); },
           [this](qint64 first, qint64 last) { emit dataChanged(index(int(first), 0), index(int(last), 5)); }) {
     m_rows.setPageRows(kPageRows);
 }

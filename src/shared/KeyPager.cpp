@@ -14,9 +14,27 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 }  // namespace
 
-Key_Pager::Key_Pager(const Keyed_Query& q, qint64 total) : m_q(q), m_total(qMax<qint64>(0, total)), m_back(m_total) {
+QVariantList Row_Values(const QSqlQuery& q, int columns) {
+    const int n = columns < 0 ? q.record().count() : columns;
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i) values << q.value(i);
+    return values;
+}
+
+Key_Pager::Key_Pager(const Keyed_Query& q, qint64 total, std::shared_ptr<Statement_Cache> statements)
+    : m_q(q), m_total(qMax<qint64>(0, total)), m_back(m_total), m_statements(std::move(statements)) {
+    if (!m_statements) m_statements = std::make_shared<Statement_Cache>();
     for (const Key_Column& c : m_q.key) m_keyColumns += ", " + c.column;
     if (m_q.keyFrom.isEmpty()) m_q.keyFrom = m_q.from;
+}
+
+const QString& Key_Pager::keyFrom() {
+    if (m_q.keyFromHolds) {
+        if (!m_q.keyFromHolds()) m_q.keyFrom = m_q.from;
+        m_q.keyFromHolds = nullptr;
+    }
+    return m_q.keyFrom;
 }
 
 Key_Pager::~Key_Pager() = default;
@@ -74,7 +92,7 @@ QString Key_Pager::whereOf(const Segment& s) const {
 }
 
 QSqlQuery& Key_Pager::run(const QString& sql, const QVariantList& binds) {
-    std::shared_ptr<Statement>& st = m_statements[sql];
+    std::shared_ptr<Statement>& st = (*m_statements)[sql];
     if (!st) st = std::make_shared<Statement>(sql);
     return st->run(binds);
 }
@@ -87,11 +105,26 @@ qint64 Key_Pager::countUpTo(const QString& from, const Segment& s, qint64 limit)
     return n;
 }
 
-QVariantList Key_Pager::keyOf(const QSqlRecord& r) const {
-    QVariantList key;
-    const int first = r.count() - int(m_q.key.size());
-    for (int i = 0; i < m_q.key.size(); ++i) key << r.value(first + i);
-    return key;
+QVariantList Key_Pager::keyOf(const QVariantList& row) const { return row.mid(row.size() - int(m_q.key.size())); }
+
+QVariantList Key_Pager::seek(const QVariantList& key, qint64 skip, bool backward) {
+    QStringList columns;
+    for (const Key_Column& c : m_q.key) columns << c.column;
+    for (const Segment& s : segments(key, backward)) {
+        QSqlQuery& q = run("select " + columns.join(", ") + keyFrom() + whereOf(s) + s.order + " limit 1 offset ?",
+                           m_q.binds + s.binds + QVariantList{skip - 1});
+        QVariantList found;
+        if (Next(q))
+            for (int i = 0; i < columns.size(); ++i) found << q.value(i);
+        q.finish();
+        if (!found.isEmpty()) {
+            m_passed += skip;
+            return found;
+        }
+        skip -= countUpTo(keyFrom(), s, skip);
+        if (skip <= 0) break;
+    }
+    return {};
 }
 
 void Key_Pager::keepRecent(qint64 position, const QVariantList& key) {
@@ -137,32 +170,51 @@ qint64 Key_Pager::read(qint64 first, qint64 count, const Take& take) {
     const auto [a, aKey] = before(first - 1);
     const auto [b, bKey] = after(last + 1);
     const bool backward = b - last - 1 < first - 1 - a;
-    qint64 skip = backward ? b - last - 1 : first - 1 - a;
+    const qint64 skip = backward ? b - last - 1 : first - 1 - a;
+    QVariantList from = backward ? bKey : aKey;
+    // The rows between the key and the first row wanted are passed over by their keys alone.
+    if (skip > 0) {
+        from = seek(from, skip, backward);
+        if (from.isEmpty()) return 0;  // fewer rows than counted
+    }
     qint64 need = last - first + 1;
-    QVector<QSqlRecord> rows;
+    QVector<QVariantList> rows;
     rows.reserve(int(need));
-    for (const Segment& s : segments(backward ? bKey : aKey, backward)) {
-        QSqlQuery& q = run(m_q.select + m_keyColumns + m_q.from + whereOf(s) + s.order + " limit ? offset ?",
-                           m_q.binds + s.binds + QVariantList{need, skip});
-        qint64 got = 0;
+    for (const Segment& s : segments(from, backward)) {
+        QSqlQuery& q = run(m_q.select + m_keyColumns + m_q.from + whereOf(s) + s.order + " limit ?",
+                           m_q.binds + s.binds + QVariantList{need});
+        int columns = -1;
         while (Next(q)) {
-            rows.append(q.record());
-            ++got;
+            if (columns < 0) columns = q.record().count();
+            rows.append(Row_Values(q, columns));
         }
         q.finish();
-        m_passed += got + (got > 0 ? skip : 0);
-        need -= got;
-        if (got > 0) skip = 0;
-        else if (skip > 0) skip -= countUpTo(m_q.from, s, skip);
+        need = last - first + 1 - rows.size();
         if (need == 0) break;
     }
+    m_passed += rows.size();
     if (backward) std::reverse(rows.begin(), rows.end());
     if (!rows.isEmpty()) {
         keepRecent(first, keyOf(rows.first()));
         keepRecent(first + rows.size() - 1, keyOf(rows.last()));
     }
-    for (const QSqlRecord& r : rows) take(r);
+    for (const QVariantList& r : rows) take(r);
     return rows.size();
+}
+
+bool Key_Pager::approach(qint64 first, qint64 count, qint64 rows) {
+    const qint64 last = qMin(first + count, m_total) - 1;
+    if (first < 0 || first > last) return false;
+    const auto [a, aKey] = before(first - 1);
+    const auto [b, bKey] = after(last + 1);
+    const bool backward = b - last - 1 < first - 1 - a;
+    const qint64 d = backward ? b - last - 1 : first - 1 - a;
+    if (d <= kKey_Stride) return false;
+    const qint64 step = qMin(qMax<qint64>(rows, 1), d);
+    const QVariantList key = seek(backward ? bKey : aKey, step, backward);
+    if (key.isEmpty()) return false;
+    m_keys.insert(backward ? b - step : a + step, key);
+    return true;
 }
 
 bool Key_Pager::gather(qint64 rows, qint64 target) {
@@ -170,51 +222,20 @@ bool Key_Pager::gather(qint64 rows, qint64 target) {
     bool backward = m_fromBack;
     if (target >= 0) backward = m_back - target < target - m_front;
     else m_fromBack = !m_fromBack;
-    // Whole strides, and no further than the other end has come.
-    const qint64 gap = m_back - m_front;
-    qint64 budget = qMax<qint64>(1, (qMin(rows, gap) + kKey_Stride - 1) / kKey_Stride) * kKey_Stride;
-    const qint64 start = backward ? m_back : m_front;
-    const QVariantList startKey = m_keys.value(start);
-    const int n = int(m_q.key.size());
-    QStringList named, names;
-    for (int i = 0; i < n; ++i) {
-        named << m_q.key[i].column + " as k" + QString::number(i);
-        names << "k" + QString::number(i);
-    }
-    qint64 base = 0;
-    bool full = false;
-    for (const Segment& s : segments(startKey, backward)) {
-        const QString sql = "select " + names.join(", ") + ", rn from (select " + names.join(", ") +
-                            ", row_number() over () as rn from (select " + named.join(", ") + m_q.keyFrom +
-                            whereOf(s) + s.order + " limit ?)) where (rn + ?) % ? = 0";
-        QSqlQuery& q = run(sql, m_q.binds + s.binds + QVariantList{budget - base, base, kKey_Stride});
-        qint64 lastAt = 0;
-        while (Next(q)) {
-            QVariantList key;
-            for (int i = 0; i < n; ++i) key << q.value(i);
-            lastAt = base + q.value(n).toLongLong();
-            m_keys.insert(backward ? start - lastAt : start + lastAt, key);
-        }
-        q.finish();
-        if (lastAt == budget) {
-            full = true;
+    // A key every stride, from the end chosen, until about `rows` rows are passed or the two ends
+    // meet; each is found from the one before by passing over the stride at database speed.
+    for (qint64 passed = 0; passed < rows && !complete(); passed += kKey_Stride) {
+        const qint64 start = backward ? m_back : m_front;
+        const QVariantList key = seek(m_keys.value(start), kKey_Stride, backward);
+        if (key.isEmpty()) {
+            // This end came to the other end of the result: every row lies near a key.
+            m_front = m_total;
+            m_back = -1;
             break;
         }
-        base += countUpTo(m_q.keyFrom, s, budget - base);
-        if (base >= budget) {
-            full = true;
-            break;
-        }
-    }
-    m_passed += base;
-    if (!full) {
-        // This end came to the other end of the result: every row lies near a key.
-        m_front = m_total;
-        m_back = -1;
-    } else if (backward) {
-        m_back = start - budget;
-    } else {
-        m_front = start + budget;
+        const qint64 at = backward ? start - kKey_Stride : start + kKey_Stride;
+        m_keys.insert(at, key);
+        (backward ? m_back : m_front) = at;
     }
     return !complete();
 }

@@ -13,6 +13,10 @@ namespace {
 constexpr qint64 kNear = 4 * kKey_Stride;
 // A step of gathering keys while the program is idle takes about this long.
 constexpr qint64 kIdleStepNs = 8'000'000;
+// Rows passed over in one step toward far rows asked for (the progress counts between steps).
+constexpr qint64 kApproachRows = 1 << 18;
+// Keys are gathered from this long after a search on.
+constexpr int kIdleStartMs = 300;
 
 }  // namespace
 
@@ -33,8 +37,12 @@ void Keyed_Rows_Base::resetPager(const Keyed_Query* q, qint64 total) {
     m_pagesRead = 0;
     m_wanted = -1;
     m_total = q ? qMax<qint64>(0, total) : 0;
-    m_pager.reset(q && m_total > 0 ? new Key_Pager(*q, m_total) : nullptr);
-    if (m_pager) scheduleIdle();
+    m_pager.reset(q && m_total > 0 ? new Key_Pager(*q, m_total, m_statements) : nullptr);
+    // The first step waits until the grid has shown its first screen.
+    if (m_pager)
+        QTimer::singleShot(kIdleStartMs, m_owner, [this, g = m_generation] {
+            if (g == m_generation) scheduleIdle();
+        });
 }
 
 void Keyed_Rows_Base::scheduleIdle() {
@@ -79,9 +87,10 @@ void Keyed_Rows_Base::gatherAll() {
 bool Keyed_Rows_Base::reach(qint64 first, qint64 count, bool mayWait, qint64 wantedRow) {
     if (m_pager->distance(first, count) <= kNear) return true;
     if (!mayWait || m_serving) {
-        // Painting: the rows are found right after, and the grid is told.
-        m_wanted = wantedRow;
+        // Painting: the rows are found right after, and the grid is told. A grid paints from
+        // its top down: the first far row asked for is the top of the screen.
         if (!m_serveQueued) {
+            m_wanted = wantedRow;
             m_serveQueued = true;
             QTimer::singleShot(0, m_owner, [this, g = m_generation] {
                 m_serveQueued = false;
@@ -98,7 +107,7 @@ bool Keyed_Rows_Base::reach(qint64 first, qint64 count, bool mayWait, qint64 wan
     bool reached = true;
     try {
         while (m_pager->distance(first, count) > kNear) {
-            if (!m_pager->gather(m_step * 4, first)) break;
+            if (!m_pager->approach(first, count, kApproachRows)) break;
             if (!progress.setValue(qMin(start, m_pager->rowsPassed() - passed))) {
                 reached = false;  // cancelled: nothing shows there until it is asked for again
                 break;
@@ -115,9 +124,8 @@ void Keyed_Rows_Base::serve() {
     const qint64 row = m_wanted;
     m_wanted = -1;
     if (!m_pager || row < 0 || row >= m_total) return;
-    const qint64 first = row / m_pageRows * m_pageRows;
-    const qint64 count = qMin<qint64>(m_pageRows, m_total - first);
+    const qint64 count = qMin<qint64>(m_pageRows, m_total - row);
     const quint64 g = m_generation;
-    if (!reach(first, count, true, row) || g != m_generation) return;
-    m_ready(first, first + count - 1);
+    if (!reach(row, count, true, row) || g != m_generation) return;
+    m_ready(qMax<qint64>(0, row - m_pageRows), qMin(m_total, row + 2 * m_pageRows) - 1);
 }

@@ -47,6 +47,8 @@ protected:
     int m_pagesRead = 0;
     qint64 m_total = 0;
     std::unique_ptr<Key_Pager> m_pager;
+    // The grid's statements, kept from one search to the next.
+    std::shared_ptr<Statement_Cache> m_statements = std::make_shared<Statement_Cache>();
 
 private:
     void scheduleIdle();
@@ -68,7 +70,7 @@ private:
 template <class Row>
 class Keyed_Rows : public Keyed_Rows_Base {
 public:
-    using Convert = std::function<Row(const QSqlRecord&, qint64 number)>;
+    using Convert = std::function<Row(const QVariantList&, qint64 number)>;
     Keyed_Rows(QObject* owner, Convert convert, std::function<void(qint64, qint64)> ready)
         : Keyed_Rows_Base(owner, std::move(ready)), m_convert(std::move(convert)) {}
 
@@ -82,31 +84,41 @@ public:
     // false) or could not be read.
     const Row* row(qint64 index, bool mayWait) {
         if (index < 0 || index >= m_total || !m_pager) return nullptr;
-        const qint64 page = index / m_pageRows;
-        auto it = m_pages.find(page);
-        if (it == m_pages.end()) {
-            const qint64 first = page * m_pageRows;
+        // The screens kept are runs of rows, each starting where it was first asked for.
+        auto it = m_pages.upperBound(index);
+        if (it != m_pages.begin() && index < std::prev(it).key() + std::prev(it)->size()) {
+            --it;
+            if (m_recent.last() != it.key()) {
+                m_recent.removeOne(it.key());
+                m_recent.append(it.key());
+            }
+        } else {
+            // A grid paints from its top row down: a screen starts at the row asked for, or ends
+            // there when the rows below it are kept (the user moves up).
+            const bool below = it != m_pages.end() && it.key() == index + 1;
+            const qint64 first = below ? qMax<qint64>(0, index - m_pageRows + 1) : index;
             const qint64 count = qMin<qint64>(m_pageRows, m_total - first);
             if (!reach(first, count, mayWait, index)) return nullptr;
             QVector<Row> rows;
             rows.reserve(int(count));
             try {
                 qint64 number = first;
-                m_pager->read(first, count, [&](const QSqlRecord& r) { rows.append(m_convert(r, ++number)); });
+                m_pager->read(first, count, [&](const QVariantList& r) { rows.append(m_convert(r, ++number)); });
             } catch (const DbError& e) {
                 qWarning("%s", e.what());  // the cells stay empty
             }
             ++m_pagesRead;
-            it = m_pages.insert(page, std::move(rows));
-            m_recent.append(page);
+            m_pages.remove(first);
+            m_recent.removeOne(first);
+            it = m_pages.insert(first, std::move(rows));
+            m_recent.append(first);
             // A few screens are kept: what the grid shows and its neighbours.
             while (m_recent.size() > 8) m_pages.remove(m_recent.takeFirst());
-        } else if (m_recent.last() != page) {
-            m_recent.removeOne(page);
-            m_recent.append(page);
+            it = m_pages.find(first);
+            if (it == m_pages.end()) return nullptr;
         }
-        const qint64 i = index - page * m_pageRows;
-        return i < it->size() ? &(*it)[int(i)] : nullptr;
+        const qint64 i = index - it.key();
+        return i >= 0 && i < it->size() ? &(*it)[int(i)] : nullptr;
     }
 
 protected:
@@ -117,6 +129,6 @@ protected:
 
 private:
     Convert m_convert;
-    QMap<qint64, QVector<Row>> m_pages;
-    QVector<qint64> m_recent;  // pages by last use, the oldest first
+    QMap<qint64, QVector<Row>> m_pages;  // first row -> the run of rows from it
+    QVector<qint64> m_recent;  // the runs' first rows by last use, the oldest first
 };

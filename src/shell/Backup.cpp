@@ -48,7 +48,7 @@ constexpr qint64 kCopyChunk = 4 << 20;
 // Rows the table path copies between two counts.
 constexpr int kRowChunk = 20000;
 // Engine steps between two looks at the progress during one long statement.
-constexpr int kStepsPerLook = 200000;
+constexpr int kStepsPerLook = 50000;
 
 QString uriOf(const QString& path, const char* mode) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=" + mode;
@@ -296,16 +296,12 @@ Backup_Verdict tablesVerdict(const Side_Connection& c) {
     return v;
 }
 
-// The file's checks on a connection to it with the live file attached as `live`: its tables,
-// whether its schema is the live one's, and (when `pages`) every page. Throws DbError or Cancelled.
-Backup_Verdict openedVerdict(const Side_Connection& c, bool pages, bool* sameSchema) {
+// The file's checks on a connection to it with the live file attached as `live`: its tables, and
+// whether its schema is the live one's. Throws DbError or Cancelled.
+Backup_Verdict openedVerdict(const Side_Connection& c, bool* sameSchema) {
     c.exec("PRAGMA trusted_schema=OFF");
-    if (pages) {
-        const Backup_Verdict p = pagesVerdict(c);
-        if (p.kind != Backup_Check::Ok) return p;
-    }
     const Backup_Verdict t = tablesVerdict(c);
-    if (t.kind == Backup_Check::Ok && sameSchema) *sameSchema = schemaOf(c, "main") == schemaOf(c, "live");
+    if (t.kind == Backup_Check::Ok) *sameSchema = schemaOf(c, "main") == schemaOf(c, "live");
     return t;
 }
 
@@ -663,7 +659,7 @@ QByteArray stateOf(QFile& open, const QString& path) {
 }
 
 // The file path: a checked and mended copy of the backup takes the live file's place. The pages of
-// the backup are checked while the copy is made and mended.
+// the backup are checked while the copy is mended.
 Restore_Result restoreFile(const QString& backup, const QString& live, const QStringList& liveSchema,
                            Platform::Progress& progress, const Restore_Steps& steps, Backup_Verdict* verdict,
                            QString* why) {
@@ -683,11 +679,12 @@ Restore_Result restoreFile(const QString& backup, const QString& live, const QSt
     };
     std::optional<Page_Check> pages;
     try {
-        Page_Check& check = pages.emplace(backup);
         progress.setLabel(Get_Work_Text(Work_Text::Restore_Copy));
         progress.setUnit(Platform::ProgressUnit::Bytes);
         if (!copyFile(in, copy, progress, why)) throw DbError(*why, {});
         after("copied");
+        // The pages are checked while the copy is mended; the copy has brought the file into memory.
+        Page_Check& check = pages.emplace(backup);
         {
             Side_Connection c("Conn_KV3", uriOf(copy, "rw"), false);
             if (!c.isOpen()) throw DbError(c.error(), {});
@@ -833,20 +830,6 @@ bool Backup_Database(const QString& live, const QString& target, QString* why) {
     return true;
 }
 
-Backup_Verdict Check_Backup_File(const QString& backup, const QString& live) {
-    const Backup_Verdict head = headerVerdict(backup);
-    if (head.kind != Backup_Check::Ok) return head;
-    Side_Connection c("Conn_KV3", uriOf(backup, "ro"), true);
-    if (!c.isOpen()) return verdictOf(Backup_Check::Unreadable, c.error());
-    try {
-        c.exec("ATTACH DATABASE ? AS live", {uriOf(live, "ro")});
-        return openedVerdict(c, true, nullptr);
-    } catch (const DbError& e) {
-        // A page that cannot be read fails the check or the reads after it.
-        return verdictOf(Backup_Check::Damaged, e.message());
-    }
-}
-
 void Remove_Restore_Leftovers(const QString& live) {
     const QFileInfo l(live);
     QDir folder = l.absoluteDir();
@@ -904,8 +887,8 @@ Restore_Result Restore_Database(const QString& backup, const QString& live, Back
         try {
             c.exec("ATTACH DATABASE ? AS live", {uriOf(live, "ro")});
             c.follow(&progress);
-            // The file path checks the pages of its copy; the table path those of the file itself.
-            found = openedVerdict(c, false, &sameSchema);
+            // The file path checks the pages while it mends its copy; the table path checks them first.
+            found = openedVerdict(c, &sameSchema);
             if (found.kind == Backup_Check::Ok && !sameSchema) found = pagesVerdict(c);
             if (found.kind != Backup_Check::Ok) return Restore_Result::Refused;
             if (sameSchema) liveSchema = schemaOf(c, "live");

@@ -43,9 +43,6 @@ struct Backup_Verdict {
     QString detail;  // the engine's words, for the log
 };
 
-// Checks `backup` against the live database file `live` (its tables and columns). Reads only.
-Backup_Verdict Check_Backup_File(const QString& backup, const QString& live);
-
 // The message for a refused file, in the current language.
 QString Backup_Refusal_Text(const Backup_Verdict& v);
 
@@ -65,8 +62,8 @@ struct Restore_Steps {
     std::function<void(const QString& step)> after;
 };
 
-// Replaces the data of `live` with that of `backup`, after checking it as Check_Backup_File does;
-// gConn must be closed. The data comes back as stored, except that a Null in a text column becomes
+// Replaces the data of `live` with that of `backup`, after checking the file (its first bytes, its
+// tables and columns against those of `live`, and every page); gConn must be closed. The data comes back as stored, except that a Null in a text column becomes
 // an empty text; a backup of an older layout has its columns copied by name. The work shows its
 // progress and can be cancelled until the live file is replaced. Unless Restored, the live database
 // is as it was (also when the process is killed at any moment).

@@ -1,7 +1,8 @@
 // A child process for the backup and update tests, so that a test can kill work midway or run a writer beside
 // the backup:
-//   test_helper restore LIVE BACKUP [STEP] restores; after STEP (the third table by default, "-" for
-//                                            none) it prints "midway" and waits to be killed
+//   test_helper restore LIVE BACKUP [STEP [BYTES]]  restores; after STEP (the third table by default,
+//                                            "-" for none) it prints "midway" and waits to be killed;
+//                                            with BYTES, files are limited to that size
 //   test_helper levelcheck LIVE ROUNDS     runs the level check ROUNDS times, one day later each
 //                                            time, printing "round N" after each
 //   test_helper backup LIVE TARGET BYTES   backs up with files limited to BYTES; prints the outcome
@@ -21,6 +22,16 @@
 #include "shared/Db.h"
 #include "shell/Backup.h"
 
+namespace {
+// Files of this process may grow to `bytes` only, as on a full disk.
+void limitFileSize(const QString& bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = bytes.toULongLong();
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -37,6 +48,7 @@ int main(int argc, char** argv) {
         // After the step named (the third table by default; "-" for none) it prints "midway" and
         // waits to be killed.
         const QString wait = args.size() > 4 ? args[4] : Restored_Tables().at(2);
+        if (args.size() > 5) limitFileSize(args[5]);
         Restore_Steps steps;
         steps.after = [&](const QString& step) {
             if (step != wait) return;
@@ -74,10 +86,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "backup" && args.size() >= 5) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t limit = args[4].toULongLong();
-        const rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
+        limitFileSize(args[4]);
         QString why;
         const bool ok = Backup_Database(args[2], args[3], &why);
         std::printf("%s\n", ok ? "copied" : qPrintable("failed: " + why));
