@@ -211,6 +211,8 @@ private slots:
     void enterMarksTheListTextNew();
     void enterInTheSerialBoxSearchesAll();
     void enterWithAnUnknownSerialClearsTheIndividualRecord();
+    void closingAScreenIsNoLeavingOfItsBox_data();
+    void closingAScreenIsNoLeavingOfItsBox();
 };
 
 void TestKeyboard::tabGoesRoundEveryScreen_data() {
@@ -488,5 +490,40 @@ void TestKeyboard::enterWithAnUnknownSerialClearsTheIndividualRecord() {
     QVERIFY(!Platform::Report::lastShown());
 }
 
+
+void TestKeyboard::closingAScreenIsNoLeavingOfItsBox_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("registration") << "registration";
+    QTest::newRow("pre-warning board") << "pre-warning board";
+    QTest::newRow("general record") << "general record";
+}
+
+// A search box left holding a serial no. that the register does not hold is refused when the user
+// leaves it; the screen closing because another one opens (a menu, the home page) is no leaving: no
+// message about a screen that is gone.
+void TestKeyboard::closingAScreenIsNoLeavingOfItsBox() {
+    QFETCH(QString, screen);
+    Fixture fx;
+    MDIForm1* w = startIn(fx, 0);
+    std::unique_ptr<QWidget> own;
+    QWidget* s = openByName(w, screen, own);
+    QVERIFY(s);
+    QLineEdit* from = s->findChild<QLineEdit*>("txFrom");
+    QVERIFY(from);
+    QComboBox* field = s->findChild<QComboBox*>("cobSite_Search");
+    QVERIFY(field);
+    const int serialField = field->findText("Serial No.");
+    QVERIFY(serialField >= 0);
+    Set_List_Index(field, serialField);
+    QApplication::processEvents();
+    focusOn(from);
+    QCOMPARE(QApplication::focusWidget(), from);
+    typeHere("QQQ");
+    Screens::bringToFront(ScreenCode::Home_Page);
+    QApplication::processEvents();
+    QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+    QCOMPARE(Platform::Script::unexpected(), 0);
+    QCOMPARE(fx.dialogs().size(), qsizetype(0));
+}
 QTEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

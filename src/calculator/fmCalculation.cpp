@@ -1385,7 +1385,7 @@ bool fmCalculation::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut: {
             // The focus moving to another control, not to another window or a popup.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || isUnloading()) break;
             if (watched == txOutside_Diameter) txOutside_Diameter_LostFocus();
             if (watched == txTotal_Bearing_Width) txTotal_Bearing_Width_LostFocus();
             break;

@@ -525,6 +525,8 @@ bool fmPre_Warning::eventFilter(QObject* watched, QEvent* event) {
             // A message box of our own taking the focus is no leaving of the box.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            // Nor is the screen closing: hiding it moves the focus away as a Tab would.
+            if (isUnloading()) break;
             if (box == txPage) {
                 txPage_LostFocus();
             } else if (m_rebuilding) {

@@ -532,7 +532,8 @@ bool fmGeneral_Record::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusOut) {
         // A message box of our own, or a list's drop-down, taking the focus is no leaving.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Nor is the screen closing: hiding it moves the focus away as a Tab would.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isUnloading()) {
             if (watched == txFrom) txFrom_LostFocus();
             else if (watched == txTo) txTo_LostFocus();
             else if (watched == cobCause_Of_Issues) cobCause_Of_Issues_LostFocus();

@@ -601,7 +601,8 @@ bool fmRegistration::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // A message box of our own taking the focus is no leaving of the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Nor is the screen closing: hiding it moves the focus away as a Tab would.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isUnloading()) {
             if (watched == txFrom) txFrom_LostFocus();
             else if (watched == txTo) txTo_LostFocus();
             else if (watched == txSerial_No) txSerial_No_LostFocus();

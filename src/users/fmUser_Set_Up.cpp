@@ -578,7 +578,8 @@ bool fmUser_Set_Up::eventFilter(QObject* watched, QEvent* e) {
         Image1_Click();
         return true;
     }
-    if (!userLeft(e)) return WorkingScreen::eventFilter(watched, e);
+    // The screen closing moves the focus away as a Tab would; that is no leaving of a box.
+    if (!userLeft(e) || isUnloading()) return WorkingScreen::eventFilter(watched, e);
     if (watched == txU_Operating_Director[0]) txU_Operating_Director_LostFocus(0);
     else if (watched == txU_Operating_Director[1]) txU_Operating_Director_LostFocus(1);
     else if (watched == txU_Staff) txU_Staff_LostFocus();
