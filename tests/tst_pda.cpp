@@ -28,12 +28,14 @@
 #include "pda/fmTransfer.h"
 #include "platform/Handheld.h"
 #include "platform/Process.h"
+#include "platform/Progress.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "records/fmGeneral_Record.h"
 #include "registration/fmRegistration.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/LongWork.h"
 #include "shared/Patrol.h"
 #include "shared/Texts.h"
 #include "shell/MDIForm1.h"
@@ -214,6 +216,12 @@ private slots:
     void partLeftByStoppedCopyIsRemoved();
     void uploadHandlesNoOtherEvents_data();
     void uploadHandlesNoOtherEvents();
+    void exchangeShowsProgress_data();
+    void exchangeShowsProgress();
+    void cancelLosesNothing_data();
+    void cancelLosesNothing();
+    void eventsDuringUploadProgressWait_data();
+    void eventsDuringUploadProgressWait();
     void killedUploadLeavesOldDatabase_data();
     void killedUploadLeavesOldDatabase();
     void backClosesAndDisconnects();
@@ -1100,6 +1108,193 @@ void TestPda::uploadHandlesNoOtherEvents() {
         QVERIFY(!fx.value("select maintenance_date from kv_history where index_of_cause=4").toString().isEmpty());
     else
         QVERIFY(ticked);
+}
+
+// The progress of the exchange itself (under the screen's caption), as it ended.
+Platform::ProgressRecord exchangeProgress() {
+    Platform::ProgressRecord found;
+    int n = 0;
+    for (const Platform::ProgressRecord& r : Platform::Script::progress())
+        if (r.title == Res_Text(283, 0)) {
+            found = r;
+            ++n;
+        }
+    if (n != 1) qWarning("%d progresses of the exchange", n);
+    return found;
+}
+
+void TestPda::exchangeShowsProgress_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("download") << false;
+    QTest::newRow("upload") << true;
+}
+
+void TestPda::exchangeShowsProgress() {
+    QFETCH(bool, upload);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    addHistory(fx, "S1");
+    if (upload) {
+        QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+        onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    }
+    const qint64 deviceSize = QFileInfo(dev.file(kMain)).size();
+    fmTransfer* t = openTransfer();
+    QList<Platform::ProgressRecord> seen;
+    Platform::Script::duringProgress([&](const Platform::ProgressRecord& r) { seen << r; });
+    const QString copying = Transfer_Text(upload ? Transfer_Message::Work_From_PDA : Transfer_Message::Work_To_PDA);
+    const QString bringing = Transfer_Text(Transfer_Message::Work_Bringing_In);
+    // A cancel asked for while the database is being replaced is not taken.
+    if (upload) Platform::Script::cancelProgressAt(0, bringing);
+    (upload ? t->Command4 : t->Command3)->click();
+    Platform::Script::duringProgress({});
+    QCOMPARE(fx.dialogs().size(), 0);
+    if (upload) {
+        QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+        QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+    } else {
+        QCOMPARE(bytes(dev.file(kMain)), bytes(fx.path("system_data.sdf")));
+    }
+    const qint64 size = upload ? deviceSize : QFileInfo(dev.file(kMain)).size();
+    QVERIFY(size > 2 * 2048);
+    const Platform::ProgressRecord whole = exchangeProgress();
+    QVERIFY(whole.finished);
+    QVERIFY(!whole.cancelled);
+    QVERIFY(whole.labels.contains(copying));
+    // The copy counts its bytes block by block up to the file's size, and can be cancelled until
+    // the file on the other side is replaced.
+    QList<qint64> counts;
+    for (const Platform::ProgressRecord& r : seen) {
+        if (r.label != copying || r.value == 0) continue;
+        QCOMPARE(r.unit, Platform::ProgressUnit::Bytes);
+        QCOMPARE(r.total, upload ? 0 : size);  // the device does not tell a file's size
+        QVERIFY(r.cancellable || r.value == size);
+        if (counts.isEmpty() || counts.last() != r.value) counts << r.value;
+    }
+    QVERIFY(counts.size() >= 2);
+    QCOMPARE(counts.first(), qint64(2048));
+    QCOMPARE(counts.last(), size);
+    // Once the database is being replaced, nothing can be cancelled.
+    if (upload) {
+        int replacing = 0;
+        for (const Platform::ProgressRecord& r : seen)
+            if (r.label == bringing) {
+                ++replacing;
+                QVERIFY(!r.cancellable);
+            }
+        QVERIFY(replacing > 0);
+    }
+}
+
+void TestPda::cancelLosesNothing_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("converting");  // during the conversion, else during the copy
+    QTest::newRow("download: during the conversion") << false << true;
+    QTest::newRow("download: during the copy to the PDA") << false << false;
+    QTest::newRow("upload: during the copy from the PDA") << true << false;
+}
+
+void TestPda::cancelLosesNothing() {
+    QFETCH(bool, upload);
+    QFETCH(bool, converting);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    addHistory(fx, "S1");
+    // The device holds a patrol file of several blocks.
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no) values('S1')"});
+    const QByteArray device = bytes(dev.file(kMain));
+    const QByteArray pcFile = bytes(fx.path("system_data.sdf"));
+    QVERIFY(device.size() > 2 * 2048);
+    // A converter that has begun its file and works on.
+    if (converting) fakeConverter(fx, "mdb2sdf", "head -c 5000 /dev/zero > \"$2\"\nsleep 20");
+    fmTransfer* t = openTransfer();
+    const QString before = content(fx);
+    const Transfer_Message step = converting ? Transfer_Message::Work_Preparing
+                                  : upload   ? Transfer_Message::Work_From_PDA
+                                             : Transfer_Message::Work_To_PDA;
+    Platform::Script::cancelProgressAt(converting ? 0 : 2048, Transfer_Text(step));
+    (upload ? t->Command4 : t->Command3)->click();
+    // Nothing is said, and nothing on either side is replaced.
+    QCOMPARE(fx.dialogs().size(), 0);
+    QVERIFY(exchangeProgress().cancelled);
+    QCOMPARE(bytes(dev.file(kMain)), device);
+    QCOMPARE(QDir(QFileInfo(dev.file(kMain)).absolutePath()).entryList(QDir::Files), QStringList{"system_data.sdf"});
+    // (A download's copy sends the file its conversion has just made.)
+    if (upload || converting) QCOMPARE(bytes(fx.path("system_data.sdf")), pcFile);
+    for (const char* left : {"system_data.sdf.part", "system_data.sdf.old"}) QVERIFY(!QFileInfo::exists(fx.path(left)));
+    QVERIFY(!QFileInfo::exists(Kept_Database_Path()));
+    QCOMPARE(content(fx), before);
+    QCOMPARE(fx.value("select kv_history_record_num from patrol_time").toInt(), 0);
+    QVERIFY(gConn.isOpen());
+    QVERIFY(Screens::isOpen(ScreenCode::Transfer));
+    QVERIFY(!t->Label6->text().endsWith(Res_Text(297, 0)));
+    QCOMPARE(Handheld::openHandles(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::Run_Lock_Held(Converter_Lock_Path()), 5000);
+    // The next exchange goes through.
+    if (converting) {
+        QFile::remove(fx.path("mdb2sdf/ConvertDB"));
+        QVERIFY(QFile::copy(QStringLiteral(PROGRAM_DIR) + "/mdb2sdf/ConvertDB", fx.path("mdb2sdf/ConvertDB")));
+    }
+    (upload ? t->Command4 : t->Command3)->click();
+    QCOMPARE(fx.dialogs().size(), 0);
+    if (!upload) QCOMPARE(bytes(dev.file(kMain)), bytes(fx.path("system_data.sdf")));
+    if (upload) QVERIFY(Screens::isOpen(ScreenCode::Home_Page));
+}
+
+void TestPda::eventsDuringUploadProgressWait_data() {
+    QTest::addColumn<bool>("gateway");  // a gateway event, else a tick of the daily check
+    QTest::addColumn<bool>("replacing");  // while the database is replaced, else during the copy
+    QTest::newRow("gateway event during the copy") << true << false;
+    QTest::newRow("gateway event while the database is replaced") << true << true;
+    QTest::newRow("daily check during the copy") << false << false;
+    QTest::newRow("daily check while the database is replaced") << false << true;
+}
+
+void TestPda::eventsDuringUploadProgressWait() {
+    QFETCH(bool, gateway);
+    QFETCH(bool, replacing);
+    Fixture fx;
+    Device dev(fx);
+    startWith(fx, {"S1"});
+    // S1's node lost its link; the gateway says it is back while the upload shows its progress.
+    fx.sql("update kv_ref set zb_node=7 where serial_no='S1'");
+    fx.sql("insert into kv_history(serial_no, index_of_cause, index_of_maintain, cause_of_issues, warning_date) "
+           "values('S1', 4, 0, 'Link lost', '2026/03/09 10:00:00')");
+    QVERIFY(QFile::copy(fx.path("system_data.mdb"), dev.file(kMain)));
+    onFile(dev.file(kMain), {"insert into kv_history_pda(serial_no, maintenance) values('S1', 'Patrol')"});
+    fmTransfer* t = openTransfer();
+    fmComm* comm = fmComm::instance();
+    Platform::advanceClock(86400);
+    const QString label = Transfer_Text(replacing ? Transfer_Message::Work_Bringing_In : Transfer_Message::Work_From_PDA);
+    const QString db = fx.path("system_data.mdb");
+    bool fired = false, held = false, untouched = true, ticked = false;
+    Platform::Script::duringProgress([&](const Platform::ProgressRecord& r) {
+        if (fired || r.label != label || r.title != Res_Text(283, 0)) return;
+        fired = true;
+        held = Writers_Held();
+        const QByteArray file = replacing ? QByteArray() : bytes(db);
+        if (gateway)
+            comm->IPLink1.raiseNodeStatus(7, 0xEE);
+        else
+            ticked = comm->Timer2.fire();
+        if (!replacing) untouched = bytes(db) == file;
+    });
+    t->Command4->click();
+    Platform::Script::duringProgress({});
+    QVERIFY(fired);
+    QVERIFY(held);
+    QVERIFY(untouched);
+    QCOMPARE(fx.dialogs().size(), 0);
+    QCOMPARE(fx.value("select maintenance from kv_history_pda").toString(), QString("Patrol"));
+    // The event was kept and ran on the new database.
+    if (gateway)
+        QVERIFY(!fx.value("select maintenance_date from kv_history where index_of_cause=4").toString().isEmpty());
+    else
+        QVERIFY(ticked);
+    QVERIFY(!Writers_Held());
 }
 
 void TestPda::killedUploadLeavesOldDatabase_data() {

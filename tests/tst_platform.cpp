@@ -1,6 +1,7 @@
 // The platform stand-ins: scripted dialogs, timers, clock, paths.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <QApplication>
@@ -29,6 +30,8 @@ private slots:
     void programPathIgnoresCase();
     void programRunLeavesNothingRunning_data();
     void programRunLeavesNothingRunning();
+    void programRunFollowedByItsCaller_data();
+    void programRunFollowedByItsCaller();
     void runLockGoesWithTheProgramsRunUnderIt();
     void progressUnderScriptIsRecordedAndCancelled();
     void progressDialogShowsAfterASecondAndCancels();
@@ -142,6 +145,36 @@ void TestPlatform::programRunLeavesNothingRunning() {
     QCOMPARE(r.ok(), !overTime);
     QVERIFY(!readAll(pid).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(readAll(pid)), 5000);
+}
+
+void TestPlatform::programRunFollowedByItsCaller_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the caller waits to the end") << false;
+    QTest::newRow("the caller stops it") << true;
+}
+
+void TestPlatform::programRunFollowedByItsCaller() {
+    QFETCH(bool, stop);
+    Fixture fx(Fixture::Empty);
+    const QString pid = fx.path("helper.pid");
+    // The caller is asked again and again while it waits; it stops the program once its helper runs.
+    int calls = 0;
+    const auto waiting = [&] {
+        ++calls;
+        return !(stop && calls >= 3 && QFileInfo(pid).size() > 0);
+    };
+    const QString script = stop ? "sleep 30 & echo $! > '" + pid + "'; wait" : QString("sleep 0.3; echo done");
+    const Program_Run r = Run_Program("/bin/sh", {"-c", script}, fx.folder(), 20000, nullptr, waiting);
+    QVERIFY(r.started);
+    QCOMPARE(r.stopped, stop);
+    QVERIFY(!r.timedOut);
+    QCOMPARE(r.ok(), !stop);
+    QVERIFY(calls >= 2);
+    if (stop) {
+        QTRY_VERIFY_WITH_TIMEOUT(!Process_Running(readAll(pid)), 5000);
+    } else {
+        QCOMPARE(r.output, QString("done"));
+    }
 }
 
 void TestPlatform::runLockGoesWithTheProgramsRunUnderIt() {

@@ -6,6 +6,7 @@
 
 #include "pda/TransferTexts.h"
 #include "platform/Dialogs.h"
+#include "platform/Progress.h"
 #include "shared/Texts.h"
 
 using namespace Platform::Rapi;
@@ -21,6 +22,25 @@ void show(const Copy_Progress* p, const QString& text) {
 }
 
 QString current(const Copy_Progress* p) { return p && p->text ? p->text() : QString(); }
+
+Platform::Progress* workOf(const Copy_Progress* p) { return p ? p->work : nullptr; }
+
+// The copy counts in bytes from here; `total` 0 when not known.
+void startCount(Platform::Progress* work, qint64 total) {
+    if (!work) return;
+    work->setUnit(Platform::ProgressUnit::Bytes);
+    work->setTotal(total);
+    work->setValue(0);
+    work->setCancellable(true);
+}
+
+// The bytes copied so far; false once the user has cancelled.
+bool counted(Platform::Progress* work, qint64 done) { return !work || work->setValue(done); }
+
+// The file on the other side is about to be replaced: from here the copy goes to its end.
+void noMoreCancel(Platform::Progress* work) {
+    if (work) work->setCancellable(false);
+}
 
 // The name under which a copy to the device keeps the old device file until the new one is in place.
 QString Aside_Path(const QString& devicePath) { return devicePath + ".old"; }
@@ -46,6 +66,9 @@ bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy
     // Written under a name of its own and put in the PC file's place when complete.
     QFile out(pcPath + ".part");
     qint64 total = 0;
+    bool cancelled = false;
+    Platform::Progress* work = workOf(progress);
+    startCount(work, 0);
     bool complete = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     char buffer[kBlock];
     while (complete) {
@@ -61,18 +84,23 @@ bool copyFromDevice(const QString& devicePath, const QString& pcPath, const Copy
         }
         total += read;
         show(progress, "Bytes Copied:" + QString::number(total) + " Upload.");
+        if (!counted(work, total)) {
+            complete = false;
+            cancelled = true;
+        }
     }
     CeCloseHandle(h);
     if (complete) complete = out.flush();
     out.close();
     if (complete) {
+        noMoreCancel(work);
         std::error_code ec;
         std::filesystem::rename(QFileInfo(out).filesystemAbsoluteFilePath(), QFileInfo(pcPath).filesystemAbsoluteFilePath(), ec);
         complete = !ec;
     }
     if (!complete) {
         out.remove();
-        tell(Transfer_Text(Transfer_Message::Copy_From_Stopped, QString::number(total)));
+        if (!cancelled) tell(Transfer_Text(Transfer_Message::Copy_From_Stopped, QString::number(total)));
         return false;
     }
     show(progress, current(progress) + Get_Res_Text(297));
@@ -165,6 +193,8 @@ void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& fa
     }
     qint64 sent = 0;
     bool complete = true;
+    bool cancelled = false;
+    startCount(progress.work, data.size());
     const auto send = [&](qint64 n) {
         quint32 written = 0;
         if (!CeWriteFile(h, data.constData() + sent, quint32(n), &written, nullptr) || written != quint32(n)) {
@@ -174,15 +204,23 @@ void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& fa
         sent += written;
         return true;
     };
+    // A cancel stops it between two blocks, the old device file untouched.
+    const auto go_on = [&] {
+        if (counted(progress.work, sent)) return true;
+        cancelled = true;
+        return false;
+    };
     while (complete && data.size() - sent > qint64(kBlock)) {
         complete = send(kBlock);
         if (complete) show(&progress, "Bytes Copied: " + QString::number(sent) + " Download.");
+        complete = complete && go_on();
     }
-    if (complete && data.size() - sent > 0) complete = send(data.size() - sent);
+    if (complete && data.size() - sent > 0) complete = send(data.size() - sent) && go_on();
     if (!CeCloseHandle(h)) complete = false;
     // The finished file takes the place of the old one only now. The old one goes aside first and
     // is removed only once the new one is in place; it comes back when that fails.
     if (complete) {
+        noMoreCancel(progress.work);
         const QString aside = Aside_Path(devicePath);
         const bool movedAside = CeMoveFile(devicePath, aside);
         if (!movedAside && CeGetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -196,7 +234,7 @@ void Copy_PC_To_PDA(const QString& pcPath, const QString& devicePath, qint16& fa
     }
     if (!complete) {
         CeDeleteFile(partial);
-        tell(Transfer_Text(Transfer_Message::Copy_To_Stopped, QString::number(sent)));
+        if (!cancelled) tell(Transfer_Text(Transfer_Message::Copy_To_Stopped, QString::number(sent)));
         failed = 1;
         return;
     }

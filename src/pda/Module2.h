@@ -6,11 +6,19 @@
 
 #include "platform/Handheld.h"
 
+namespace Platform {
+class Progress;
+}
+
 // Where a copy shows its progress: the current text and a way to show a new one at once (the
-// transfer screen's progress label). A copy without one shows nothing.
+// transfer screen's progress label). A copy without one shows nothing. With `work` the copy also
+// counts its bytes there and can be cancelled there while stopping loses nothing: until the file
+// on the other side is about to be replaced. A cancelled copy leaves that file as it was, says
+// nothing and sets the failure flag.
 struct Copy_Progress {
     std::function<QString()> text;
     std::function<void(const QString&)> show;
+    Platform::Progress* work = nullptr;
 };
 
 // Starts the connection and waits up to 10 seconds for it. True when the device link is up; a

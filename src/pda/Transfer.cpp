@@ -11,6 +11,7 @@
 #include "pda/TransferTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
+#include "platform/Progress.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "shared/Db.h"
@@ -31,10 +32,9 @@ void tell(const QString& text, Platform::Icon icon = Platform::Icon::None) {
 
 qint64 count(const QString& sql, const QVariantList& binds = {}) { return gConn.scalar(sql, binds).toLongLong(); }
 
-// Puts the kept copy in the database's place. False when it cannot.
 // Copies the closed database file `from` whole onto `to`, replacing a file of that name only once
 // the copy is complete. False (with the reason) when the copy failed; `to` is then as it was.
-bool Copy_Database(const QString& from, const QString& to, QString* why) {
+bool Copy_Database(const QString& from, const QString& to, QString* why, Platform::Progress& progress) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         if (why) *why = in.errorString();
@@ -48,6 +48,7 @@ bool Copy_Database(const QString& from, const QString& to, QString* why) {
     QByteArray block;
     while (!(block = in.read(1 << 20)).isEmpty()) {
         if (out.write(block) != block.size()) break;
+        progress.keepAlive();
     }
     if (in.error() != QFileDevice::NoError || !in.atEnd()) {
         if (why) *why = in.errorString();
@@ -62,6 +63,7 @@ bool Copy_Database(const QString& from, const QString& to, QString* why) {
     return true;
 }
 
+// Puts the kept copy in the database's place. False when it cannot.
 bool putBack(const QString& db, const QString& kept) {
     if (!QFileInfo::exists(kept)) return false;
     if (QFileInfo::exists(db) && !QFile::remove(db)) return false;
@@ -141,6 +143,10 @@ Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFi
             tell(Get_Res_Text(295), Platform::Icon::Information);
             return Transfer_Result::Stopped;
         }
+        // Until the device file is replaced, a cancel loses nothing: the converter's file of the
+        // last download comes back, the device keeps its file.
+        Platform::Progress work(Get_Res_Text(283), Transfer_Text(Transfer_Message::Work_Preparing),
+                                Platform::ProgressUnit::None, 0, true);
         gConn.exec(QStringLiteral("update patrol_time set download_time=%1").arg(kNow));
         gConn.exec("update kv_ref set patrolled=0");
         while (count("select count(*) from kv_ref  where patrolled <> 0") > 0) Platform::Sleep(100);
@@ -150,18 +156,24 @@ Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFi
         const QString aside = pcFile + ".old";
         QFile::remove(aside);
         QFile::rename(pcFile, aside);
-        QString why = Run_Converter(Platform::Program_File("mdb2sdf/ConvertDB"), Database_Path(), pcFile);
-        if (why.isEmpty() && !Is_Program_Database(pcFile)) why = Transfer_Text(Transfer_Message::Reason_No_File);
-        if (!why.isEmpty()) {
+        bool stopped = false;
+        QString why = Run_Converter(Platform::Program_File("mdb2sdf/ConvertDB"), Database_Path(), pcFile,
+                                    [&work] { return work.keepAlive(); }, &stopped);
+        if (!stopped && why.isEmpty() && !Is_Program_Database(pcFile))
+            why = Transfer_Text(Transfer_Message::Reason_No_File);
+        if (!why.isEmpty() || stopped) {
             QFile::remove(pcFile);
             QFile::rename(aside, pcFile);
-            tell(Transfer_Text(Transfer_Message::Prepare_Failed, why), Platform::Icon::Exclamation);
+            if (!stopped) tell(Transfer_Text(Transfer_Message::Prepare_Failed, why), Platform::Icon::Exclamation);
             return Transfer_Result::Stopped;
         }
         QFile::remove(aside);
 
+        work.setLabel(Transfer_Text(Transfer_Message::Work_To_PDA));
+        Copy_Progress counted = progress;
+        counted.work = &work;
         qint16 failed = 0;
-        Copy_PC_To_PDA(pcFile, deviceFile, failed, progress);
+        Copy_PC_To_PDA(pcFile, deviceFile, failed, counted);
         if (failed) return Transfer_Result::Stopped;
 
         const qint64 n = count("select count(*) from kv_history");
@@ -186,11 +198,24 @@ Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile
         Report_Db_Error(e);
         return Transfer_Result::Stopped;
     }
+    // A cancel loses nothing only during the copy, before the PC file is replaced; the copy itself
+    // offers it while it may.
+    Platform::Progress work(Get_Res_Text(283), Transfer_Text(Transfer_Message::Work_From_PDA),
+                            Platform::ProgressUnit::Bytes, 0, false);
+    Copy_Progress counted = progress;
+    counted.work = &work;
     qint16 failed = 0;
-    Copy_PDA_To_PC(deviceFile, pcFile, failed, progress);
+    Copy_PDA_To_PC(deviceFile, pcFile, failed, counted);
     if (failed) return Transfer_Result::Stopped;
-    // No timer tick or gateway event may write into the database that is about to be replaced.
-    Platform::Pause(500);
+    work.setCancellable(false);
+    work.setLabel(Transfer_Text(Transfer_Message::Work_Bringing_In));
+    work.setUnit(Platform::ProgressUnit::None);
+    // No timer tick or gateway event may write into the database that is about to be replaced: the
+    // writers are held (so is every progress), and the events run only for the repaint.
+    for (int waited = 0; waited < 500; waited += 50) {
+        Platform::Pause(50);
+        work.keepAlive();
+    }
 
     // From here the database is closed; the kept copy beside it is the database as it was until the
     // new one is known to be whole.
@@ -198,13 +223,17 @@ Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile
     const QString kept = Kept_Database_Path();
     gConn.close();
     QString why;
-    if (!Copy_Database(db, kept, &why)) {
+    if (!Copy_Database(db, kept, &why, work)) {
         QFile::remove(kept);
         gConn.open(db);
         tell(Transfer_Text(Transfer_Message::Keep_Failed, why), Platform::Icon::Exclamation);
         return Transfer_Result::Stopped;
     }
-    why = Run_Converter(Platform::Program_File("sdf2mdb/ConvertDB"), pcFile, db);
+    // The database is being replaced: no cancel from here.
+    why = Run_Converter(Platform::Program_File("sdf2mdb/ConvertDB"), pcFile, db, [&work] {
+        work.keepAlive();
+        return true;
+    });
     QString detail;
     if (why.isEmpty() && (!Is_Program_Database(db, &detail) || !gConn.open(db, &detail)))
         why = Transfer_Text(Transfer_Message::Reason_Exit, detail);
@@ -286,14 +315,21 @@ void Set_Converter_Time_Limit_Ms(int ms) { gTimeLimitMs = ms; }
 
 QString Converter_Lock_Path() { return Platform::programFolder() + "/ConvertDB.lock"; }
 
-QString Run_Converter(const QString& program, const QString& from, const QString& to) {
+QString Run_Converter(const QString& program, const QString& from, const QString& to,
+                      const std::function<bool()>& waiting, bool* stopped) {
+    if (stopped) *stopped = false;
     const QString shown = QDir::toNativeSeparators(program);
     if (!QFileInfo(program).isFile()) return Transfer_Text(Transfer_Message::Reason_Not_Started, shown);
     Platform::Run_Lock lock(Converter_Lock_Path());
     if (!lock.tryLock()) return Transfer_Text(Transfer_Message::Reason_Converter_Running);
     const int limit = Converter_Time_Limit_Ms();
-    const Platform::Program_Run r = Platform::Run_Program(program, {from, to}, Platform::programFolder(), limit, &lock);
+    const Platform::Program_Run r =
+        Platform::Run_Program(program, {from, to}, Platform::programFolder(), limit, &lock, waiting);
     if (!r.started) return Transfer_Text(Transfer_Message::Reason_Not_Started, shown);
+    if (r.stopped) {
+        if (stopped) *stopped = true;
+        return {};
+    }
     if (r.timedOut) return Transfer_Text(Transfer_Message::Reason_Time_Limit, QString::number((limit + 999) / 1000));
     if (!r.crashed && r.exitCode == 3) return Transfer_Text(Transfer_Message::Reason_Bad_File, QDir::toNativeSeparators(from));
     if (!r.ok()) {

@@ -3,6 +3,7 @@
 // before a download, the download with the patrol baseline, and the upload that keeps the live
 // database and puts it back whole when anything fails.
 #include <QString>
+#include <functional>
 
 #include "pda/Module2.h"
 
@@ -37,12 +38,17 @@ enum class Transfer_Result {
     No_Calculation,  // a lubricator needs its calculation first (text 316 shown)
 };
 
-// The download to the device file (checks, patrol marks reset, conversion, copy, baseline).
+// The download to the device file (checks, patrol marks reset, conversion, copy, baseline). Its
+// progress can be cancelled during the conversion and the copy, until the device file is replaced;
+// a cancelled download says nothing and stops as a failed copy does.
 Transfer_Result Download_Database(const QString& pcFile, const QString& deviceFile, const Copy_Progress& progress);
 // The upload from the device file: the copy, the conversion into the live database with the
-// database kept beside it, and the check of the result. No event is handled meanwhile. Done: gConn
-// is open on the new database, the initial settings are still to run and the kept copy stays
-// until Settle_Upload. Stopped: the database is as it was (gConn open).
+// database kept beside it, and the check of the result. Its progress can be cancelled during the
+// copy, until the PC file is replaced; never once the database is replaced. The program's writers
+// are held while it runs (as during every progress), so the events run for the repaint write
+// nothing into the database that is replaced. Done: gConn is open on the new database, the initial
+// settings are still to run and the kept copy stays until Settle_Upload. Stopped: the database is
+// as it was (gConn open).
 Transfer_Result Upload_Database(const QString& deviceFile, const QString& pcFile, const Copy_Progress& progress);
 // After the initial settings that follow an upload that was Done: when they ran, the kept copy is
 // removed (the user is told when it cannot be); when they failed, the kept copy takes the
@@ -69,7 +75,10 @@ void Tell_Converter_Running();
 // folder's converter lock, which it holds until it and what it started have ended, also when the
 // program was ended meanwhile. Empty when the run succeeded, else the reason in the current language (exit
 // code 3: the source file is damaged or not a database of the program).
-QString Run_Converter(const QString& program, const QString& from, const QString& to);
+// `waiting` is called about every 50 ms while the converter runs; when it returns false the
+// converter is stopped and `stopped` set.
+QString Run_Converter(const QString& program, const QString& from, const QString& to,
+                      const std::function<bool()>& waiting = {}, bool* stopped = nullptr);
 // The time limit of a conversion: the setting "ConverterSeconds" (default 600); tests set their own.
 int Converter_Time_Limit_Ms();
 QString Converter_Lock_Path();

@@ -72,6 +72,14 @@ const Sentence kSentences[] = {
      "La carga se completó, pero no se pudo eliminar la copia de la base de datos de antes de la carga, el "
      "archivo %1. Elimínelo antes de volver a iniciar el programa; si no, ese inicio la pondrá en lugar de la "
      "base de datos."},
+    {"Preparing the database for the PDA…", "正在為 PDA 準備資料庫…", "正在为 PDA 准备数据库…",
+     "Preparando la base de datos para la PDA…"},
+    {"Copying the database to the PDA…", "正在將資料庫複製到 PDA…", "正在将数据库复制到 PDA…",
+     "Copiando la base de datos a la PDA…"},
+    {"Copying the database from the PDA…", "正在從 PDA 複製資料庫…", "正在从 PDA 复制数据库…",
+     "Copiando la base de datos desde la PDA…"},
+    {"Bringing the PDA's data into the database…", "正在將 PDA 的資料匯入資料庫…", "正在将 PDA 的数据导入数据库…",
+     "Incorporando los datos de la PDA a la base de datos…"},
 };
 
 }  // namespace

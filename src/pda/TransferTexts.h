@@ -20,6 +20,11 @@ enum class Transfer_Message {
     Reason_Converter_Running,
     Converter_Still_Running,
     Kept_Not_Removed,     // %1 the kept copy
+    // What the progress of an exchange says it is doing.
+    Work_Preparing,       // the converter makes the PDA's file
+    Work_To_PDA,          // the copy to the PDA
+    Work_From_PDA,        // the copy from the PDA
+    Work_Bringing_In,     // the converter brings the PDA's data into the database
 };
 
 QString Transfer_Text(Transfer_Message m);

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,7 +85,7 @@ bool Run_Lock_Held(const QString& path) {
 // ---- programs -----------------------------------------------------------------------------------
 
 Program_Run Run_Program(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        int timeLimitMs, const Run_Lock* lock) {
+                        int timeLimitMs, const Run_Lock* lock, const std::function<bool()>& waiting) {
     Program_Run r;
     QProcess p;
     p.setProgram(program);
@@ -117,8 +118,28 @@ Program_Run Run_Program(const QString& program, const QStringList& arguments, co
 #ifdef Q_OS_UNIX
     const pid_t group = pid_t(p.processId());
 #endif
-    if (!p.waitForFinished(timeLimitMs)) {
-        r.timedOut = p.state() != QProcess::NotRunning;
+    // Waited for in steps when the caller follows the wait.
+    constexpr qint64 kStepMs = 50;
+    QElapsedTimer waited;
+    waited.start();
+    bool finished = false;
+    for (;;) {
+        // A negative limit waits as long as it takes.
+        qint64 left = timeLimitMs < 0 ? -1 : timeLimitMs - waited.elapsed();
+        if (timeLimitMs >= 0 && left <= 0) break;
+        if (waiting) left = left < 0 ? kStepMs : qMin(left, kStepMs);
+        if (p.waitForFinished(int(left))) {
+            finished = true;
+            break;
+        }
+        if (p.state() == QProcess::NotRunning) break;
+        if (waiting && !waiting()) {
+            r.stopped = true;
+            break;
+        }
+    }
+    if (!finished) {
+        r.timedOut = !r.stopped && p.state() != QProcess::NotRunning;
         r.error = p.errorString();
 #ifdef Q_OS_UNIX
         if (group > 0) ::kill(-group, SIGKILL);
@@ -131,7 +152,7 @@ Program_Run Run_Program(const QString& program, const QStringList& arguments, co
     if (group > 0) ::kill(-group, SIGKILL);
 #endif
     r.output = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (r.timedOut) return r;
+    if (r.timedOut || r.stopped) return r;
     r.crashed = p.exitStatus() == QProcess::CrashExit;
     r.exitCode = p.exitCode();
     return r;

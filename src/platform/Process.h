@@ -4,12 +4,14 @@
 // the argument.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Platform {
 
 struct Program_Run {
     bool started = false;   // the program could be started at all
     bool timedOut = false;  // it did not end within the time limit and was stopped
+    bool stopped = false;   // the caller's wait asked for its end, and it was stopped
     bool crashed = false;   // it ended abnormally (killed, crashed)
     int exitCode = -1;
     QString output;         // what it wrote (standard output and errors)
@@ -47,9 +49,11 @@ bool Run_Lock_Held(const QString& path);
 // milliseconds, without handling the program's own events meanwhile. A program still running at
 // the limit is killed together with what it started. The program does not outlive this one: it
 // ends when this program ends, however that happens (on Linux). Under `lock` (taken) the program
-// holds the lock too.
+// holds the lock too. `waiting`, when given, is called about every 50 ms while the program runs (the
+// caller shows that it waits); when it returns false the program is stopped like one past its limit.
 Program_Run Run_Program(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        int timeLimitMs, const Run_Lock* lock = nullptr);
+                        int timeLimitMs, const Run_Lock* lock = nullptr,
+                        const std::function<bool()>& waiting = {});
 
 // Starts `program` with `arguments` in its own folder and does not wait for it. False (with the
 // reason) when the file is missing, is not a program, or could not be started.
