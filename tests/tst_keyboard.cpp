@@ -211,6 +211,7 @@ private slots:
     void enterMarksTheListTextNew();
     void enterInTheSerialBoxSearchesAll();
     void enterWithAnUnknownSerialClearsTheIndividualRecord();
+    void typedSerialIsSavedAsRegistered();
     void closingAScreenIsNoLeavingOfItsBox_data();
     void closingAScreenIsNoLeavingOfItsBox();
 };
@@ -490,6 +491,29 @@ void TestKeyboard::enterWithAnUnknownSerialClearsTheIndividualRecord() {
     QVERIFY(!Platform::Report::lastShown());
 }
 
+
+// A serial no. typed in another letter case finds the lubricator (serial nos. compare without
+// regard to case); the record saved carries the serial no. as the register holds it.
+void TestKeyboard::typedSerialIsSavedAsRegistered() {
+    Fixture fx;
+    startIn(fx, 0);
+    fmGeneral_Record* s = openGeneralRecord();
+    s->buAdd_Click();
+    focusOn(s->cobSerial_No);
+    typeHere("s1");
+    pressHere(Qt::Key_Return);
+    QCOMPARE(s->txSerial_No->text(), QString("S1"));
+    focusOn(s->cobMaintain_Properly);
+    pressHere(Qt::Key_Down);
+    s->txGrease_Capacity->setText("100");
+    s->txMaintenance_Date->setText("2026/03/09");
+    Set_List_Index(s->cobMaintenance, 0);
+    answer(Answer::Yes);  // the active setting, which the serial box's Return does not load
+    s->buEnter_Click();
+    QCOMPARE(Platform::Script::unexpected(), 0);
+    QCOMPARE(fx.value("select count(*) from kv_history").toInt(), 2);
+    QCOMPARE(fx.value("select serial_no from kv_history order by auto_serial desc limit 1").toString(), QString("S1"));
+}
 
 void TestKeyboard::closingAScreenIsNoLeavingOfItsBox_data() {
     QTest::addColumn<QString>("screen");

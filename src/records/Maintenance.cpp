@@ -82,11 +82,14 @@ qint64 Save_Maintenance_Record(const Maintenance_Entry& e) {
     try {
         Transaction t;
         const auto lubricator = gConn.firstRow(
-            "select install_region, application, equipment_no, grease_no, auto_id, active_setting from kv_ref "
-            "where serial_no=?",
+            "select serial_no, install_region, application, equipment_no, grease_no, auto_id, active_setting "
+            "from kv_ref where serial_no=?",
             {e.serialNo});
         if (!lubricator) throw DbError(Get_Res_Text(18) + ":" + e.serialNo + Get_Res_Text(126), "kv_ref");
         const qint64 autoId = Int(*lubricator, "auto_id");
+        // Serial nos. compare without regard to case: the history keeps the register's form of it,
+        // whatever case was typed.
+        const QString registered = Text(*lubricator, "serial_no");
 
         // The register: setting, adjust date and approving account when a setting is chosen; a
         // patrol report's grease no. in any case.
@@ -110,7 +113,7 @@ qint64 Save_Maintenance_Record(const Maintenance_Entry& e) {
                 "grease_no, index_of_cause, cause_of_issues, index_of_maintain, maintain_properly, description, "
                 "active_setting, grease_capacity_balance, grease_capacity_after, maintenance_date, maintenance, "
                 "approval_by) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                Stored_Texts({autoSerial, serial, Text(*lubricator, "install_region"), Text(*lubricator, "application"),
+                Stored_Texts({autoSerial, registered, Text(*lubricator, "install_region"), Text(*lubricator, "application"),
                               Text(*lubricator, "equipment_no"), Text(*lubricator, "grease_no"), e.causeIndex + 11,
                               e.causeText, e.maintainIndex + 11, e.maintainText, e.description, setting,
                               e.loadedBalance, after, stamp, e.person.trimmed(), e.approvalBy}));
