@@ -28,6 +28,7 @@
 #include "registration/fmRegistration.h"
 #include "shared/Db.h"
 #include "shared/Globals.h"
+#include "shared/Look.h"
 #include "shared/MemTable.h"
 #include "shared/Printout.h"
 #include "shared/ReportRows.h"
@@ -120,6 +121,18 @@ QList<QList<PdfWord>> pdfWords(const QString& pdf) {
     }
     return pages;
 }
+
+// The program's language, with the faces it draws in, for one test.
+struct Language_Faces {
+    explicit Language_Faces(int language) {
+        gLanguage = quint8(language);
+        Set_Language_Font();
+    }
+    ~Language_Faces() {
+        gLanguage = 0;
+        Set_Language_Font();
+    }
+};
 
 // The plain text of a PDF, page after page.
 QString pdfText(const QString& pdf) {
@@ -233,6 +246,8 @@ private slots:
     void previewLaysOutBetweenEvents();
     void pdfTextReadsBackAsPrinted_data();
     void pdfTextReadsBackAsPrinted();
+    void chineseTextTakesTheFaceOfItsLanguage_data();
+    void chineseTextTakesTheFaceOfItsLanguage();
     void cutTextLeavesNoHiddenRest();
     void longReportKeepsMemoryFlat();
     void longWorkTellsProgressAndStops();
@@ -715,6 +730,7 @@ void TestReports::pdfTextReadsBackAsPrinted_data() { addLanguages({0, 1, 2, 3});
 void TestReports::pdfTextReadsBackAsPrinted() {
     QFETCH(int, language);
     Fixture fx;
+    const Language_Faces faces(language);
     QString all;
     for (int n = 1; n <= kTextCount; ++n) all += Res_Text(n, language);
     QList<uint> chars;
@@ -754,6 +770,36 @@ void TestReports::pdfTextReadsBackAsPrinted() {
     QVERIFY2(missing.isEmpty(), qPrintable("not read back: " + missing.join(", ")));
     QVERIFY2(foreign.isEmpty(), qPrintable("read back but never printed: " + foreign.join(", ")));
     QVERIFY(!text.contains('\t'));
+}
+
+// A printout in Traditional or Simplified Chinese draws its Chinese text in the face of that
+// language, as the screens do, not in whatever face the system would pick first.
+void TestReports::chineseTextTakesTheFaceOfItsLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("face");
+    // One language a run: Qt keeps the fallback face it found first for a face, whatever list
+    // names it later, so a second Chinese face in one run is not found again.
+    QTest::newRow("traditional") << 1 << "NotoSansCJKtc";
+}
+
+void TestReports::chineseTextTakesTheFaceOfItsLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, face);
+    Fixture fx;
+    const Language_Faces faces(language);
+    auto r = testReport();
+    MemTable t({{"name", MemTable::Text, 0}, {"count", MemTable::Int32, 0}, {"rate", MemTable::Float64, 0}});
+    t.append({Res_Text(224, language), 1, 1});
+    r->setRows(Rows_Of(t));
+    const QString pdf = fx.path("face.pdf");
+    QVERIFY(r->writePdf(pdf));
+    QProcess p;
+    p.start("pdffonts", {pdf});
+    QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+    const QString fonts = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(fonts.contains(face), qPrintable(fonts));
+    QVERIFY2(!fonts.contains("CJKjp"), qPrintable(fonts));
+    QCOMPARE(pdfText(pdf).contains(Res_Text(224, language)), true);
 }
 
 // A text cut at its box draws the lines the box shows and nothing of the rest: the PDF and the

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFont>
+#include <QHash>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
@@ -52,9 +54,26 @@ bool bandKindOf(const QString& s, ReportBand::Kind* kind) {
     return true;
 }
 
+QStringList& fallbackFamilies() {
+    static QStringList families;
+    return families;
+}
+
+// A report's face, and after it the faces that draw what it lacks. The face is named by the
+// family the system gives for it ("Arial" may be an alias), so that a list never skips it.
+QFont reportFace(const QString& name) {
+    QFont q(name);
+    if (fallbackFamilies().isEmpty()) return q;
+    static QHash<QString, QString> real;
+    auto it = real.find(name);
+    if (it == real.end()) it = real.insert(name, QFontInfo(q).family());
+    q.setFamilies(QStringList{*it} + fallbackFamilies());
+    return q;
+}
+
 // Fonts are given in points; the painter draws in twips, scaled to the device.
 QFont qfont(const ReportFont& f, double deviceDpi) {
-    QFont q(f.name);
+    QFont q = reportFace(f.name);
     q.setPointSizeF(f.size * kTwipsPerInch / deviceDpi);
     q.setBold(f.bold);
     q.setItalic(f.italic);
@@ -81,7 +100,7 @@ constexpr QTextOption::WrapMode kWrap = QTextOption::WrapAtWordBoundaryOrAnywher
 // Height of one line of text in twips, for Latin text and for text with Chinese characters, which
 // come from a fallback font with taller lines.
 std::pair<double, double> lineHeights(const ReportFont& f) {
-    QFont q(f.name);
+    QFont q = reportFace(f.name);
     q.setPointSizeF(f.size);
     q.setBold(f.bold);
     q.setItalic(f.italic);
@@ -100,6 +119,8 @@ bool hasWideCharacters(const QString& text) {
 bool isText(const ReportControl& c) { return c.type == ReportControl::Label || c.type == ReportControl::TextBox; }
 
 }  // namespace
+
+void setReportFallbackFamilies(const QStringList& families) { fallbackFamilies() = families; }
 
 // ---- layouts ------------------------------------------------------------------------------------
 

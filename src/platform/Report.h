@@ -69,6 +69,11 @@ namespace Platform {
 
 class PdfTextMap;
 
+// The faces that draw what a report's own face lacks, in order (the Chinese face of the user's
+// language, so that Chinese text takes the glyph forms of that language). Empty: the system's
+// choice.
+void setReportFallbackFamilies(const QStringList& families);
+
 // The rows a report's detail band repeats over. A row source reads its rows in order; it can
 // start again at any row it marked, so a report keeps only the marks of its pages' first rows.
 // Between two reads (seek ... next ... pause) it must hold nothing open that stops others (a

@@ -11,6 +11,8 @@
 #include <QTextCharFormat>
 #include <QPalette>
 
+#include "platform/Report.h"
+
 QColor Ole_Color(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 QColor gColor_Form_Back;
@@ -269,6 +271,9 @@ void Set_Language_Font() {
     QFont f = QApplication::font();
     f.setFamilies(Font_Families(designed));
     QApplication::setFont(f);
+    // Printouts draw their Chinese text in the same face as the screens.
+    const QString face = chineseFace();
+    Platform::setReportFallbackFamilies(face.isEmpty() ? QStringList() : QStringList{face});
 }
 
 namespace {
