@@ -257,6 +257,8 @@ private slots:
     void individualRecordPrint_data();
     void individualRecordPrint();
     void individualRecordPrintOverPages();
+    void individualRecordCaptionsPrintReadably_data();
+    void individualRecordCaptionsPrintReadably();
     void individualRecordPrintsNothing();
 };
 
@@ -1162,6 +1164,38 @@ void TestRecords2::individualRecordPrintsNothing() {
     pressEnterIn(s->cobSerial_No);
     s->buPrint_Click();
     QVERIFY(!Platform::Report::lastShown());
+}
+
+void TestRecords2::individualRecordCaptionsPrintReadably_data() {
+    QTest::addColumn<int>("language");
+    for (int lang = 0; lang < 4; ++lang) QTest::newRow(qPrintable(Text_Table_Name(lang))) << lang;
+}
+
+// The captions of the individual record's printout head keep a readable size in every language: a
+// caption longer than its label is printed smaller, but never below 7 points.
+void TestRecords2::individualRecordCaptionsPrintReadably() {
+    QFETCH(int, language);
+    Fixture fx;
+    fx.addSiteRecord();
+    fx.sql("update system_para set lang=?", {language});
+    fx.sql("insert into kv_ref(serial_no, install_date, auto_id, equ_type, lubricator_type, active_setting, "
+           "install_region, application, equipment_no, grease_no, operator, rfid_code) values('A1', "
+           "'2026/01/02 00:00:00', 1, 0, 1, 5, 'Hall 1', 'Fan', 'EQ-1', 'EP2', 'Bob', 'RF9')");
+    addHistory(fx, {1, "A1", 11, "Nil", 11, "Routine inspect", "2026/02/01 10:00:00", QVariant(), "", "Ann"});
+    fx.start();
+    fmIndividual_Record* s = openIndividual("A1");
+    s->buPrint_Click();
+    auto report = Platform::Report::lastShown();
+    QVERIFY(report);
+    QStringList small;
+    for (const char* name : {"laInstall_Region", "laApplication", "laEquipment_No", "laLubricator", "laSerial_No",
+                             "laInstall_Date", "laInitial_Setting", "laGrease_No", "laReplenishing_Volume",
+                             "laRelubrication_Interval", "laSet_Period_Ref"}) {
+        const Platform::ReportControl* c = report->layout().control("Section2", name);
+        QVERIFY2(c, name);
+        if (c->font.size < 7) small << QString("%1 \"%2\" %3 pt").arg(name, c->caption).arg(c->font.size);
+    }
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(", ")));
 }
 
 QTEST_MAIN(TestRecords2)
