@@ -289,5 +289,25 @@ void TestPlatform::progressDialogShowsAfterASecondAndCancels() {
         QVERIFY(t.elapsed() < 5000);
     }
     QVERIFY(!shownDialog());
+    {
+        // Work that cannot be stopped shows no Cancel button; work that can be stopped for a while
+        // shows it only then.
+        Progress p("Fixed", "Fixed work", ProgressUnit::None, 0, false);
+        QElapsedTimer t;
+        t.start();
+        QProgressDialog* d = nullptr;
+        while (!(d = shownDialog()) && t.elapsed() < 5000) p.keepAlive();
+        QVERIFY(d);
+        const auto cancelShown = [&] {
+            auto* b = d->findChild<QPushButton*>();
+            return b && b->isVisible();
+        };
+        QVERIFY(!cancelShown());
+        p.setCancellable(true);
+        QVERIFY(cancelShown());
+        p.setCancellable(false);
+        QVERIFY(!cancelShown());
+    }
+    QVERIFY(!shownDialog());
     Script::begin();
 }

@@ -19,6 +19,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <optional>
 #include <ranges>
 
@@ -777,9 +780,10 @@ void TestReports::pdfTextReadsBackAsPrinted() {
 void TestReports::chineseTextTakesTheFaceOfItsLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("face");
-    // One language a run: Qt keeps the fallback face it found first for a face, whatever list
-    // names it later, so a second Chinese face in one run is not found again.
+    // In this order: each switch finds the face of its language again.
     QTest::newRow("traditional") << 1 << "NotoSansCJKtc";
+    QTest::newRow("simplified after traditional") << 2 << "NotoSansCJKsc";
+    QTest::newRow("traditional again") << 1 << "NotoSansCJKtc";
 }
 
 void TestReports::chineseTextTakesTheFaceOfItsLanguage() {
@@ -800,6 +804,14 @@ void TestReports::chineseTextTakesTheFaceOfItsLanguage() {
     QVERIFY2(fonts.contains(face), qPrintable(fonts));
     QVERIFY2(!fonts.contains("CJKjp"), qPrintable(fonts));
     QCOMPARE(pdfText(pdf).contains(Res_Text(224, language)), true);
+    // The screens draw in the same face.
+    QTextLayout layout(Res_Text(224, language), QApplication::font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList drawnBy;
+    for (const QGlyphRun& run : layout.glyphRuns()) drawnBy << run.rawFont().familyName().remove(' ');
+    QVERIFY2(drawnBy.join(',').contains(face.mid(0, face.size() - 2) + face.right(2).toUpper()), qPrintable(drawnBy.join(',')));
 }
 
 // A text cut at its box draws the lines the box shows and nothing of the rest: the PDF and the

@@ -180,6 +180,8 @@ void Progress::update(bool force) {
         d->setAutoReset(false);
         d->setMinimumDuration(0);
         d->setMinimumWidth(360);
+        // A progress dialog comes with a Cancel button; it shows only while the work can stop.
+        d->setCancelButton(nullptr);
         m_dialog = d;
     }
     if (!m_dialog) {

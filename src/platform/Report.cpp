@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFont>
-#include <QHash>
 #include <QFontInfo>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <unordered_map>
 
+#include "platform/Fonts.h"
 #include "platform/PdfText.h"
 
 namespace Platform {
@@ -67,7 +68,7 @@ QFont reportFace(const QString& name) {
     static QHash<QString, QString> real;
     auto it = real.find(name);
     if (it == real.end()) it = real.insert(name, QFontInfo(q).family());
-    q.setFamilies(QStringList{*it} + fallbackFamilies());
+    Set_Font_Families(q, QStringList{*it} + fallbackFamilies());
     return q;
 }
 

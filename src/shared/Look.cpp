@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QPalette>
 
+#include "platform/Fonts.h"
 #include "platform/Report.h"
 
 QColor Ole_Color(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -122,7 +123,7 @@ void Set_Form_Fonts(QWidget* form) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (isPicture(w) || qobject_cast<QCalendarWidget*>(w) || insideCalendar(w) || keepsFont(w)) continue;
         QFont f = w->font();
-        f.setFamilies(families);
+        Platform::Set_Font_Families(f, families);
         f.setPointSizeF(8);
         w->setFont(f);
     }
@@ -269,7 +270,7 @@ void Set_Language_Font() {
     Map_Designed_Fonts();
     static const QString designed = QApplication::font().family();
     QFont f = QApplication::font();
-    f.setFamilies(Font_Families(designed));
+    Platform::Set_Font_Families(f, Font_Families(designed));
     QApplication::setFont(f);
     // Printouts draw their Chinese text in the same face as the screens.
     const QString face = chineseFace();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/System.h"
 #include "shared/Globals.h"
 #include "shared/Helpers.h"
@@ -40,7 +41,7 @@ fmCalendar::fmCalendar(QWidget* parent)
     if (gLanguage == 1 || gLanguage == 2) Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar1->setGridVisible(true);
     QFont designed;
-    designed.setFamilies(Font_Families("MS Sans Serif"));
+    Platform::Set_Font_Families(designed, Font_Families("MS Sans Serif"));
     designed.setPointSizeF(8.25);
     Calendar1->setFont(designed);
     Place_Twips(Calendar1, 2160, 360, 3855, 3495);

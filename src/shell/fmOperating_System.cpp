@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "platform/Fonts.h"
 #include "shared/Globals.h"
 #include "shared/Look.h"
 #include "shared/Picture.h"
@@ -19,7 +20,7 @@ constexpr int kBarLeft[8] = {120, 1440, 3060, 4280, 6380, 7780, 9400, 10820};
 
 QFont linkFont() {
     QFont f;
-    f.setFamilies(Font_Families("MS Sans Serif"));
+    Platform::Set_Font_Families(f, Font_Families("MS Sans Serif"));
     f.setPointSizeF(8.25);
     f.setBold(true);
     return f;
