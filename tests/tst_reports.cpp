@@ -1023,6 +1023,10 @@ void TestReports::previewReadByScreenReader() {
     auto r = testReport();
     r->setRows(Rows_Of(testRows(kRowsPerPage + 1)));
     QWidget* w = Report::showPreview(r);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), w->windowTitle());
     auto* view = w->findChild<QWidget*>("PageView");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
     QVERIFY(a);

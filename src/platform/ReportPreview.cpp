@@ -424,6 +424,8 @@ private:
 };
 
 QAccessibleInterface* previewAccessible(const QString&, QObject* object) {
+    // The window itself is a window of the program, not a plain part of one.
+    if (auto* window = dynamic_cast<PreviewWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
     auto* view = dynamic_cast<PageView*>(object);
     if (!view) return nullptr;
     auto* window = dynamic_cast<PreviewWindow*>(view->window());
