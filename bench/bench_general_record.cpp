@@ -55,11 +55,7 @@ int main(int argc, char** argv) {
     constexpr int runs = 9;
 
     MDIForm1 w;
-    w.MDIForm_Load();
-    w.mStop_Click();
-    w.resize(1280, 1000);
-    w.show();
-    Ensure_History_Indexes();  // a database of an older release gets them at the first opening
+    Show_Program(w);
 
     // Each run opens the screen anew (the unloading of the one before is not timed).
     fmGeneral_Record* s = nullptr;

@@ -47,11 +47,7 @@ int main(int argc, char** argv) {
     if (db.isEmpty()) return 1;
 
     MDIForm1 w;
-    w.MDIForm_Load();
-    w.mStop_Click();
-    w.resize(1280, 1000);
-    w.show();
-    Ensure_History_Indexes();
+    Show_Program(w);
     gSelected_Serial.clear();
     auto* g = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
     const qint64 total = g->fGrid1Model->total();

@@ -60,11 +60,7 @@ int main(int argc, char** argv) {
     constexpr int runs = 9;
 
     MDIForm1 w;
-    w.MDIForm_Load();
-    w.mStop_Click();
-    w.resize(1280, 1000);
-    w.show();
-    Ensure_History_Indexes();
+    Show_Program(w);
     auto* s = Screens::bringToFrontAs<fmGeneral_Record>(ScreenCode::General_Record);
     s->fGrid1->viewport()->repaint();
     QCoreApplication::processEvents();

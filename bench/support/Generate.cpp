@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "records/History.h"
+#include "shell/MDIForm1.h"
 
 #include <sqlite3.h>
 
@@ -181,4 +183,12 @@ QString Prepare_Program_Folder(const QString& folder, const QString& given) {
     Platform::setProgramFolder(folder);
     Platform::Script::begin();
     return Working_Copy(source, folder);
+}
+
+void Show_Program(MDIForm1& w) {
+    w.MDIForm_Load();
+    w.mStop_Click();
+    w.resize(1280, 1000);
+    w.show();
+    Ensure_History_Indexes();
 }

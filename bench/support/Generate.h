@@ -23,3 +23,10 @@ QString Working_Copy(const QString& source, const QString& folder);
 // the platform set for a run without a user (no dialogs shown, timers ticking only by hand).
 // Returns the copy's path, "" when the shared database cannot be made.
 QString Prepare_Program_Folder(const QString& folder, const QString& source = {});
+
+class MDIForm1;
+
+// Starts the program in `w` on the prepared folder with monitoring stopped, its window shown at
+// the size the record screens are measured at, and the history's indexes made (a database of an
+// older release gets them at the first opening).
+void Show_Program(MDIForm1& w);
